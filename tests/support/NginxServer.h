@@ -2,10 +2,11 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private nginx on 127.0.0.1 for one test: HTTP serving a folder (a POST is answered with the
-// file, as a plain GET would be) and RTMP with the application "vod" playing files from a folder.
+// file, as a plain GET would be; every request is logged as the server received it) and RTMP with the application "vod" playing files from a folder.
 // Started on free ports, stopped on destruction. Nothing of the system's nginx is touched.
 class NginxServer {
  public:
@@ -22,6 +23,11 @@ class NginxServer {
   int rtmpPort() const { return rtmpPort_; }
   QString httpBase() const { return QStringLiteral("http://127.0.0.1:%1").arg(httpPort_); }
   QString rtmpBase() const { return QStringLiteral("rtmp://127.0.0.1:%1").arg(rtmpPort_); }
+
+  // The HTTP requests received so far, one line each: "<request line>|pragma=<header>|type=<content
+  // type>|body=<body>", with "-" for what is missing. Waits (on the log file's changes) until there are at
+  // least `atLeast`, for at most a few seconds.
+  QStringList requests(int atLeast = 0) const;
 
   // A port on 127.0.0.1 that nothing listens on.
   static int UnusedPort();
