@@ -1,8 +1,11 @@
 #include "converter/ConverterForm.h"
 
 #include "converter/FFmpegProgress.h"
+#include "converter/FFmpegReport.h"
 #include "converter/FileManager.h"
 #include "converter/OutputName.h"
+#include "converter/OutputPlace.h"
+#include "converter/PartialFiles.h"
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 #include "shared/PanelStatusBar.h"
@@ -11,6 +14,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,6 +24,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <cmath>
 #include <cstdio>
 
 namespace converter {
@@ -29,6 +34,10 @@ namespace {
 const QSize kClientSize(397, 158);
 const QString kResultCaption = QStringLiteral("Kavo MP3 Converter");
 const QString kCannotStart = QStringLiteral("Error: Cannot start selected application!");
+// A conversion that ends this much short of the input's announced length did not convert it all.
+constexpr double kShortfallTolerance = 1.0;
+// Less sound than this left after the skipped seconds is only the encoder's padding at the end.
+constexpr double kLeastSoundLeft = 0.25;
 
 QStringList BitRateEntries()
 {
@@ -160,13 +169,34 @@ void TMainForm::StartClick()
 {
   const ConversionRequest request{FFmpegPath, Argument(1), BitRateCode, SecondsToSkip};
   FFmpegCommand = BuildFFmpegCommand(request, OutputFile);
-  partialFile_ = PartialOutputPathFor(OutputFile);
   setWindowTitle(QStringLiteral("Processing ") + FileNamePart(Argument(1)));
   Cancel->setEnabled(true);
   Start->setEnabled(false);
   SecondsSkipped->setEnabled(false);
   BitRate->setEnabled(false);
+
+  if (const auto refusal = RefusalBeforeRun()) {
+    setWindowTitle(QStringLiteral("Done!"));
+    ShowResult(true, QStringLiteral("%1 was not created: %2").arg(FileNamePart(OutputFile), *refusal));
+    EndProgram(RunOutcome::Refused);
+    return;
+  }
+  const QString target = WriteTargetFor(OutputFile);
+  RemoveStalePartialFiles(QFileInfo(target).path());
+  partialFile_ = PartialOutputPathFor(target);
   RunConversion(BuildFFmpegCommand(request, partialFile_));
+}
+
+std::optional<QString> TMainForm::RefusalBeforeRun() const
+{
+  if (const auto problem = PrepareOutputFolder(Argument(2))) {
+    return problem;
+  }
+  if (IsSameFile(Argument(1), OutputFile)) {
+    return QStringLiteral("the output %1 is the input %2 itself, which converting would destroy")
+        .arg(OutputFile, Argument(1));
+  }
+  return std::nullopt;
 }
 
 void TMainForm::RunConversion(const QString& commandLine)
@@ -198,9 +228,8 @@ void TMainForm::RunConversion(const QString& commandLine)
 
 void TMainForm::ReportAndEnd(const RunResult& result)
 {
-  const bool succeeded = result.started && !result.crashed && result.exitCode == 0 && !cancelled_;
   ProgressBar->setRange(0, 100);
-  ProgressBar->setValue(succeeded ? 100 : 0);
+  ProgressBar->setValue(0);
 
   if (cancelled_) {
     QFile::remove(partialFile_);
@@ -215,31 +244,71 @@ void TMainForm::ReportAndEnd(const RunResult& result)
     EndProgram(RunOutcome::CannotStart);
     return;
   }
-  if (!succeeded || !ReplaceFile(partialFile_, OutputFile)) {
+  const FFmpegReport report = ReadFFmpegReport(CapturedOutput);
+  const std::optional<QString> failure = FailureOf(result, report);
+  if (failure || !ReplaceFile(partialFile_, WriteTargetFor(OutputFile))) {
     QFile::remove(partialFile_);
-    QString reason = LastErrorLine(CapturedOutput);
-    if (succeeded) {
-      reason = QStringLiteral("the finished file could not be moved into place");
-    } else if (reason.isEmpty()) {
-      reason = QStringLiteral("FFmpeg ended with exit code %1").arg(result.exitCode);
-    }
+    const QString reason = failure.value_or(QStringLiteral("the finished file could not be moved into place"));
     ShowResult(true, QStringLiteral("%1 was not created: %2").arg(name, reason));
     EndProgram(RunOutcome::FFmpegFailed);
     return;
   }
-  ShowResult(false, name + QStringLiteral(" Created"));
+  const std::optional<QString> shortfall = ShortfallOf(report);
+  if (shortfall) {
+    ShowResult(true, QStringLiteral("%1 Created, but %2").arg(name, *shortfall), QMessageBox::Warning);
+  } else {
+    ShowResult(false, name + QStringLiteral(" Created"));
+  }
+  const RunOutcome outcome = shortfall ? RunOutcome::Incomplete : RunOutcome::Created;
   if (OpenFolderFlag == QStringLiteral("true")) {
     hide();
-    ShowInFileManager(OutputFile, [this] { EndProgram(RunOutcome::Created); });
+    ShowInFileManager(OutputFile, [this, outcome] { EndProgram(outcome); });
     return;
   }
-  EndProgram(RunOutcome::Created);
+  EndProgram(outcome);
 }
 
-void TMainForm::ShowResult(bool failed, const QString& text)
+std::optional<QString> TMainForm::FailureOf(const RunResult& result, const FFmpegReport& report) const
 {
-  QMessageBox box(failed ? QMessageBox::Critical : QMessageBox::Information, kResultCaption, text, QMessageBox::Ok,
-                  this);
+  if (result.crashed) {
+    return QStringLiteral("FFmpeg stopped unexpectedly");
+  }
+  if (report.inputOpened && !report.inputHasSound) {
+    return QStringLiteral("%1 has no sound track").arg(FileNamePart(Argument(1)));
+  }
+  if (result.exitCode != 0) {
+    QString cause = report.failureCause;
+    cause.replace(partialFile_, OutputFile);
+    return cause.isEmpty() ? QStringLiteral("FFmpeg ended with exit code %1").arg(result.exitCode) : cause;
+  }
+  const bool skippedItAll =
+      SecondsToSkip > 0 && report.inputLength && *report.inputLength - SecondsToSkip < kLeastSoundLeft;
+  if (report.nothingEncoded || skippedItAll) {
+    if (SecondsToSkip > 0) {
+      return QStringLiteral("no sound is left after skipping the first %1 seconds of %2")
+          .arg(SecondsToSkip)
+          .arg(FileNamePart(Argument(1)));
+    }
+    return QStringLiteral("FFmpeg wrote no sound from %1").arg(FileNamePart(Argument(1)));
+  }
+  return std::nullopt;
+}
+
+std::optional<QString> TMainForm::ShortfallOf(const FFmpegReport& report) const
+{
+  if (!report.inputLength || !report.lastPosition) {
+    return std::nullopt;
+  }
+  const double expected = *report.inputLength - SecondsToSkip;
+  if (!(*report.lastPosition < expected - kShortfallTolerance)) {
+    return std::nullopt;
+  }
+  return QStringLiteral("only %1 of %2 converted").arg(ClockText(*report.lastPosition), ClockText(std::round(expected)));
+}
+
+void TMainForm::ShowResult(bool failed, const QString& text, QMessageBox::Icon failureIcon)
+{
+  QMessageBox box(failed ? failureIcon : QMessageBox::Information, kResultCaption, text, QMessageBox::Ok, this);
   box.setObjectName(QStringLiteral("ResultMessage"));
   box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
   box.exec();

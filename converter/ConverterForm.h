@@ -1,11 +1,15 @@
 #pragma once
 
 #include "converter/ConversionCommand.h"
+#include "converter/FFmpegReport.h"
 #include "shared/ToolRunner.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -24,6 +28,8 @@ enum class RunOutcome : int {
   CannotStart = 2,
   Cancelled = 3,
   ClosedWithoutRun = 4,
+  Refused = 5,      // the output could not be written safely, so FFmpeg was not started
+  Incomplete = 6,   // the MP3 was made, but from only part of the input
 };
 
 // The converter's window: quality and seconds to skip, START and CANCEL, the progress of the run.
@@ -73,7 +79,10 @@ class TMainForm : public QWidget {
  private:
   void BuildLayout();
   void ReportAndEnd(const RunResult& result);
-  void ShowResult(bool failed, const QString& text);
+  std::optional<QString> RefusalBeforeRun() const;
+  std::optional<QString> FailureOf(const RunResult& result, const FFmpegReport& report) const;
+  std::optional<QString> ShortfallOf(const FFmpegReport& report) const;
+  void ShowResult(bool failed, const QString& text, QMessageBox::Icon failureIcon = QMessageBox::Critical);
   void EndProgram(RunOutcome outcome);
 
   QStringList arguments_;

@@ -156,22 +156,15 @@ void TMainForm::BuildToolPaths()
 
 void TMainForm::LoadSettings()
 {
-  if (SettingsKeyExists(SettingsKeyPath)) {
-    OpenDialog->setDirectory(ReadSetting(SettingsKeyPath, LastOpenDirectoryValue));
-    OutputDirectorySetting = ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue);
-    Mp3QualitySetting = ReadSetting(SettingsKeyPath, Mp3QualityValue);
-    OpenMp3FolderSetting = ReadSetting(SettingsKeyPath, OpenMp3FolderValue);
-    return;
-  }
-  CreateSettingsKey(SettingsKeyPath);
-  WriteSetting(SettingsKeyPath, LastOpenDirectoryValue, GetSpecialFolderPath(kFolderMyDocuments));
-  OpenDialog->setDirectory(GetSpecialFolderPath(kFolderMyDocuments));
-  WriteSetting(SettingsKeyPath, DefaultOutputDirectoryValue, GetSpecialFolderPath(kFolderMyDocuments));
-  OutputDirectorySetting = GetSpecialFolderPath(kFolderMyDocuments);
-  WriteSetting(SettingsKeyPath, Mp3QualityValue, QStringLiteral("192k"));
-  Mp3QualitySetting = QStringLiteral("192k");
-  WriteSetting(SettingsKeyPath, OpenMp3FolderValue, QStringLiteral("true"));
-  OpenMp3FolderSetting = QStringLiteral("true");
+  const QString documents = GetSpecialFolderPath(kFolderMyDocuments);
+  WriteMissingSettings(SettingsKeyPath, {{LastOpenDirectoryValue, documents},
+                                         {DefaultOutputDirectoryValue, documents},
+                                         {Mp3QualityValue, QStringLiteral("192k")},
+                                         {OpenMp3FolderValue, QStringLiteral("true")}});
+  OpenDialog->setDirectory(ReadSetting(SettingsKeyPath, LastOpenDirectoryValue));
+  OutputDirectorySetting = ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue);
+  Mp3QualitySetting = ReadSetting(SettingsKeyPath, Mp3QualityValue);
+  OpenMp3FolderSetting = ReadSetting(SettingsKeyPath, OpenMp3FolderValue);
 }
 
 void TMainForm::setDialogs(TSettingsForm* settings, TAboutForm* about)

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringTokenizer>
 
 namespace {
 
@@ -23,6 +25,17 @@ bool IsSettingName(const QString& name)
 QString ValuePath(const QString& keyPath, const QString& name)
 {
   return keyPath + QLatin1Char('/') + name;
+}
+
+bool KeyIn(const QSettings& store, const QString& keyPath)
+{
+  for (const QString& name : {kKeyMarker, LastOpenDirectoryValue, DefaultOutputDirectoryValue, Mp3QualityValue,
+                              OpenMp3FolderValue}) {
+    if (store.contains(ValuePath(keyPath, name))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool EnsureFolderOfFile(const QString& filePath)
@@ -41,7 +54,7 @@ QString SettingsFilePath()
 bool SettingsKeyExists(const QString& keyPath)
 {
   QSettings store(SettingsFilePath(), QSettings::IniFormat);
-  return store.status() == QSettings::NoError && store.contains(ValuePath(keyPath, kKeyMarker));
+  return store.status() == QSettings::NoError && KeyIn(store, keyPath);
 }
 
 void CreateSettingsKey(const QString& keyPath)
@@ -66,7 +79,7 @@ void WriteSetting(const QString& keyPath, const QString& name, const QString& va
     return;
   }
   QSettings store(SettingsFilePath(), QSettings::IniFormat);
-  const bool keyOpened = store.status() == QSettings::NoError && store.contains(ValuePath(keyPath, kKeyMarker));
+  const bool keyOpened = store.status() == QSettings::NoError && KeyIn(store, keyPath);
   if (keyOpened) {
     store.setValue(ValuePath(keyPath, name), value);
     store.sync();
@@ -76,10 +89,57 @@ void WriteSetting(const QString& keyPath, const QString& name, const QString& va
   }
 }
 
+void WriteMissingSettings(const QString& keyPath, const QList<QPair<QString, QString>>& defaults)
+{
+  const QString path = SettingsFilePath();
+  const bool folderReady = EnsureFolderOfFile(path);
+  QSettings store(path, QSettings::IniFormat);
+  const bool keyExisted = store.status() == QSettings::NoError && KeyIn(store, keyPath);
+  QString firstWritten;
+  if (folderReady && store.status() == QSettings::NoError) {
+    if (!store.contains(ValuePath(keyPath, kKeyMarker))) {
+      store.setValue(ValuePath(keyPath, kKeyMarker), QString());
+    }
+    for (const auto& [name, value] : defaults) {
+      if (IsSettingName(name) && !store.contains(ValuePath(keyPath, name))) {
+        store.setValue(ValuePath(keyPath, name), value);
+        if (firstWritten.isEmpty()) {
+          firstWritten = name;
+        }
+      }
+    }
+    store.sync();
+  }
+  if (!folderReady || store.status() != QSettings::NoError) {
+    if (!keyExisted || firstWritten.isEmpty()) {
+      throw ApplicationError(QStringLiteral("Failed to create key %1").arg(keyPath));
+    }
+    throw ApplicationError(QStringLiteral("Failed to set data for '%1'").arg(firstWritten));
+  }
+}
+
+bool LooksLikeSettingsFile(const QByteArray& content)
+{
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8(content);
+  if (utf8.hasError() || content.contains('\0')) {
+    return false;
+  }
+  for (QStringView line : QStringTokenizer(text, u'\n')) {
+    line = line.trimmed();
+    const bool fits = line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') ||
+                      (line.startsWith(u'[') && line.endsWith(u']')) || line.indexOf(u'=') > 0;
+    if (!fits) {
+      return false;
+    }
+  }
+  return true;
+}
+
 QString ReadSetting(const QString& keyPath, const QString& name)
 {
   QSettings store(SettingsFilePath(), QSettings::IniFormat);
-  if (store.status() != QSettings::NoError || !store.contains(ValuePath(keyPath, kKeyMarker))) {
+  if (store.status() != QSettings::NoError || !KeyIn(store, keyPath)) {
     return {};
   }
   const QVariant value = store.value(ValuePath(keyPath, name));
@@ -104,6 +164,10 @@ std::optional<QString> SetAsideUnreadableSettingsFile()
   if (readable) {
     QSettings store(path, QSettings::IniFormat);
     readable = store.status() == QSettings::NoError;
+  }
+  if (readable && file.open(QIODevice::ReadOnly)) {
+    readable = LooksLikeSettingsFile(file.readAll());
+    file.close();
   }
   if (readable) {
     return std::nullopt;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -16,7 +18,7 @@ inline const QString OpenMp3FolderValue = QStringLiteral("Open MP3 Folder");
 // Full path of the settings file: <XDG config folder>/kavoflvplayer.ini.
 QString SettingsFilePath();
 
-// True when the key exists in the settings file.
+// True when the key exists in the settings file: it was created, or it holds any of the four values.
 bool SettingsKeyExists(const QString& keyPath);
 
 // Creates the key; raises "Failed to create key <path>" when the file cannot be written.
@@ -30,7 +32,17 @@ void WriteSetting(const QString& keyPath, const QString& name, const QString& va
 // "Invalid data type for '<name>'" for a value that is not a plain text.
 QString ReadSetting(const QString& keyPath, const QString& name);
 
-// Checks that the settings file can be read. A file that cannot be read or parsed is moved aside
+// Gives every one of the four values that the key does not hold yet its default, creating the key
+// when it is missing, all in one save, so that an interrupted first start leaves nothing blank. Raises
+// "Failed to create key <path>" or "Failed to set data for '<name>'" when the file cannot be written.
+void WriteMissingSettings(const QString& keyPath, const QList<QPair<QString, QString>>& defaults);
+
+// True for text laid out as a settings file: UTF-8 lines that are blank, comments, "[section]"
+// headers or "name=value" entries.
+bool LooksLikeSettingsFile(const QByteArray& content);
+
+// Checks that the settings file can be read. A file that cannot be read, parsed, or is no settings file
+// at all is moved aside
 // (never overwritten) so that a new one can be started; the result then tells the user where the old
 // one was kept. Empty when the file is fine or absent.
 std::optional<QString> SetAsideUnreadableSettingsFile();

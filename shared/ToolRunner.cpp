@@ -6,6 +6,11 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <csignal>
+#include <unistd.h>
+
+#include <sys/prctl.h>
+
 QString CapturedOutput;
 
 namespace {
@@ -53,6 +58,13 @@ RunResult RunAndCapture(const QString& commandLine, const RunHooks& hooks)
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardOutputFile(QProcess::nullDevice());
   process.setProcessChannelMode(QProcess::SeparateChannels);
+  // The child ends with this program: a killed converter must not leave FFmpeg writing on its own.
+  const pid_t parent = ::getpid();
+  process.setChildProcessModifier([parent] {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+      ::_exit(127);
+    }
+  });
 
   StandardErrorCollector collector(process, hooks);
   QEventLoop loop;

@@ -55,17 +55,24 @@ class HandoffTest : public ::testing::Test {
 
   static bool RecordComplete(const QString& record) { return QFile::exists(record + ".done"); }
 
+  // The record holds "<byte length>:<argument>\n" for each argument, so any character can be in one.
   static QStringList ReadRecord(const QString& record)
   {
     QFile file(record);
     if (!file.open(QIODevice::ReadOnly)) {
       return {"<no record>"};
     }
+    const QByteArray bytes = file.readAll();
     QStringList arguments;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-      if (!line.isEmpty()) {
-        arguments << QString::fromUtf8(line.mid(line.indexOf(':') + 1));
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+      const qsizetype colon = bytes.indexOf(':', at);
+      if (colon < 0) {
+        return {"<broken record>"};
       }
+      const qsizetype length = bytes.mid(at, colon - at).toLongLong();
+      arguments << QString::fromUtf8(bytes.mid(colon + 1, length));
+      at = colon + 1 + length + 1;
     }
     return arguments;
   }
@@ -102,6 +109,26 @@ TEST_F(HandoffTest, FolderEndingInASlashAndStrangeNamesArriveUnchanged)
   const QString video = QStringLiteral("/v/it's 100% naïve, & fun;$HOME.flv");
   const QString line = BuildConverterCommandLine(video);
   EXPECT_EQ(LaunchAndRecord(line.mid(line.indexOf(' ') + 1)), QStringList({video, "/", "256k", "false"}));
+}
+
+TEST_F(HandoffTest, NamesWithAnyCharacterArriveUnchanged)
+{
+  ConverterPath = "/c";
+  const QStringList names{
+      R"(/v/a" -f null "b.flv)", "/v/\"quoted\" name.flv", "/v/back\\slash\\", "/v/new\nline.flv",
+      "-leading dash.flv", "/v/\"\"", QString(200, QChar(0x00e9)) + ".mp4",
+  };
+  for (const QString& name : names) {
+    OutputDirectorySetting = "/m/\"out\" \\ & %";
+    Mp3QualitySetting = "192k";
+    OpenMp3FolderSetting = "true";
+    const QString line = BuildConverterCommandLine(name);
+    EXPECT_EQ(LaunchAndRecord(line.mid(line.indexOf(' ') + 1), "hostile.txt"),
+              QStringList({name, "/m/\"out\" \\ & %", "192k", "true"}))
+        << line.toStdString();
+    QFile::remove(recordFolder + "/hostile.txt");
+    QFile::remove(recordFolder + "/hostile.txt.done");
+  }
 }
 
 TEST_F(HandoffTest, MissingConverterIsPassedOverSilently)

@@ -6,6 +6,7 @@
 #include "shared/PanelStatusBar.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -118,18 +119,37 @@ TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndPreparesTheControl)
   EXPECT_TRUE(QFileInfo(FFmpegPath).isExecutable());
 }
 
-TEST_F(MainFormTest, LaterRunsReadTheStoredValuesUnchanged)
+TEST_F(MainFormTest, LaterRunsKeepTheStoredValuesAndFillOnlyTheMissingOnes)
 {
-  CreateSettingsKey(SettingsKeyPath);
-  WriteSetting(SettingsKeyPath, LastOpenDirectoryValue, home.path() + "/");
-  WriteSetting(SettingsKeyPath, Mp3QualityValue, "64k");
-  WriteSetting(SettingsKeyPath, OpenMp3FolderValue, "TRUE");
-  TMainForm form;
-  EXPECT_EQ(Mp3QualitySetting, "64k");
-  EXPECT_EQ(OpenMp3FolderSetting, "TRUE");
-  EXPECT_EQ(OutputDirectorySetting, "");
-  EXPECT_EQ(form.OpenDialog->directory().absolutePath(), home.path());
-  EXPECT_EQ(ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue), "");
+  const QString documents = home.documentsFolder();
+  const struct {
+    const char* name;
+    QByteArray file;         // the settings file left by an earlier run
+    QString output;          // what the output folder then reads
+    QString quality;
+  } cases[] = {
+      {"values with the key's marker",
+       "[Software%5C%5CKavo%20FLV%20Player]\n@=\nLast%20Open%20Directory=/l/\nMP3%20Quality=64k\n", documents, "64k"},
+      {"values without the marker (written by hand)",
+       "[Software%5C%5CKavo%20FLV%20Player]\nMP3%20Quality=64k\nDefault%20Output%20Directory=/o\n", "/o", "64k"},
+      {"first start killed after creating the key", "[Software%5C%5CKavo%20FLV%20Player]\n@=\n", documents, "192k"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir().mkpath(home.configFolder());
+    QFile file(SettingsFilePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(c.file);
+    file.close();
+    TMainForm form;
+    EXPECT_EQ(Mp3QualitySetting, c.quality);
+    EXPECT_EQ(OutputDirectorySetting, c.output);
+    EXPECT_EQ(OpenMp3FolderSetting, "true");
+    EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), c.quality);
+    EXPECT_EQ(ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue), c.output);
+    EXPECT_EQ(ReadSetting(SettingsKeyPath, OpenMp3FolderValue), "true");
+    EXPECT_FALSE(ReadSetting(SettingsKeyPath, LastOpenDirectoryValue).isEmpty());
+  }
 }
 
 TEST_F(MainFormTest, WronglyTypedValueStopsTheStartStepsButTheWindowOpens)
@@ -166,6 +186,29 @@ TEST_F(MainFormTest, BrokenSettingsFileIsReportedKeptAsideAndReplacedByDefaults)
   EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "192k");
   EXPECT_TRUE(form.FlashPlayer->AllowFullscreen());
   EXPECT_EQ(QDir(home.configFolder()).entryList({"kavoflvplayer.ini.unreadable-*"}, QDir::Dirs).size(), 1);
+}
+
+TEST_F(MainFormTest, GarbageInPlaceOfTheSettingsFileIsKeptAndDefaultsAreWritten)
+{
+  QDir().mkpath(home.configFolder());
+  QByteArray garbage;
+  for (int i = 0; i < 4096; ++i) {
+    garbage.append(static_cast<char>((i * 131 + 7) % 256));
+  }
+  QFile file(SettingsFilePath());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(garbage);
+  file.close();
+  WhenModalOpens([](QWidget* modal) { modal->close(); });
+  TMainForm form;
+  EXPECT_EQ(OutputDirectorySetting, home.documentsFolder());
+  EXPECT_EQ(ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue), home.documentsFolder());
+  EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "192k");
+  const QStringList kept = QDir(home.configFolder()).entryList({"kavoflvplayer.ini.unreadable-*"}, QDir::Files);
+  ASSERT_EQ(kept.size(), 1);
+  QFile keptFile(home.configFolder() + "/" + kept.first());
+  ASSERT_TRUE(keptFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(keptFile.readAll(), garbage);
 }
 
 TEST_F(MainFormTest, ShowPlayerSwapsSplashForTheControl)

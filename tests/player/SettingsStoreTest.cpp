@@ -128,21 +128,47 @@ TEST(SettingsStore, ValueThatIsNotATextIsAnInvalidDataType)
 
 TEST(SettingsStore, UnreadableFileIsKeptAsideAndANewOneCanBeStarted)
 {
-  ScopedTestHome home;
-  const QByteArray garbage("[Software%5C%5CKavo%20FLV%20Player\nno equals sign here\n\xff\xfe\n");
-  WriteFile(SettingsFilePath(), garbage);
-  const auto notice = SetAsideUnreadableSettingsFile();
-  ASSERT_TRUE(notice.has_value());
-  EXPECT_TRUE(notice->contains("could not be read")) << notice->toStdString();
-  const QStringList kept = QDir(home.configFolder()).entryList({"kavoflvplayer.ini.unreadable-*"}, QDir::Files);
-  ASSERT_EQ(kept.size(), 1);
-  EXPECT_EQ(ReadFile(home.configFolder() + "/" + kept.first()), garbage);
-  EXPECT_TRUE(notice->contains(kept.first()));
+  QByteArray binary("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0\x01\0\0\0", 24);
+  for (int i = 0; i < 512; ++i) {
+    binary.append(static_cast<char>((i * 37 + 11) % 256));
+  }
+  const struct {
+    const char* name;
+    QByteArray content;
+  } cases[] = {
+      {"broken section and bytes that are no text",
+       "[Software%5C%5CKavo%20FLV%20Player\nno equals sign here\n\xff\xfe\n"},
+      {"binary garbage", binary},
+      {"text that is no settings file", "Dear diary,\ntoday I lost my settings.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTestHome home;
+    WriteFile(SettingsFilePath(), c.content);
+    const auto notice = SetAsideUnreadableSettingsFile();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_TRUE(notice->contains("could not be read")) << notice->toStdString();
+    const QStringList kept = QDir(home.configFolder()).entryList({"kavoflvplayer.ini.unreadable-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadFile(home.configFolder() + "/" + kept.first()), c.content);
+    EXPECT_TRUE(notice->contains(kept.first()));
+    EXPECT_FALSE(QFileInfo::exists(SettingsFilePath()));
 
-  CreateSettingsKey(SettingsKeyPath);
-  WriteSetting(SettingsKeyPath, Mp3QualityValue, "128k");
-  EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "128k");
-  EXPECT_FALSE(SetAsideUnreadableSettingsFile().has_value());
+    CreateSettingsKey(SettingsKeyPath);
+    WriteSetting(SettingsKeyPath, Mp3QualityValue, "128k");
+    EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "128k");
+    EXPECT_FALSE(SetAsideUnreadableSettingsFile().has_value());
+  }
+}
+
+TEST(SettingsStore, SettingsFilesOfOursAreRecognised)
+{
+  EXPECT_TRUE(LooksLikeSettingsFile(""));
+  EXPECT_TRUE(LooksLikeSettingsFile("; note\n[General]\n\n[Software%5C%5CKavo%20FLV%20Player]\n@=\n"
+                                    "Last%20Open%20Directory=/home/u/v\xc3\xa9/\r\nMP3%20Quality=192k\n"));
+  EXPECT_FALSE(LooksLikeSettingsFile(QByteArray("[a]\nx=1\0\n", 9)));
+  EXPECT_FALSE(LooksLikeSettingsFile("[a]\n=no name\n"));
+  EXPECT_FALSE(LooksLikeSettingsFile("[a]\nx=\xff\n"));
 }
 
 TEST(SettingsStore, FileThatCannotBeOpenedIsKeptAside)

@@ -96,7 +96,12 @@ TEST_F(WindowFitTest, RealReportsOfThisMachinesFFmpegFitTheWindow)
     MediaKind kind;
     QString name;
     QSize frame;
-  } cases[] = {{MediaKind::FlvWithMp3, "clip.flv", {320, 240}}, {MediaKind::Mp4WithAac, "clip.mp4", {640, 360}}};
+  } cases[] = {
+      {MediaKind::FlvWithMp3, "clip.flv", {320, 240}},
+      {MediaKind::Mp4WithAac, "clip.mp4", {640, 360}},
+      {MediaKind::Mp4WithAac, "a\" -f null \"b.mp4", {640, 360}},
+      {MediaKind::FlvWithMp3, "-x \"q\"\\ & 100% \u00e9\u6f22\nline\t\"\".flv", {320, 240}},
+  };
   for (const auto& c : cases) {
     const QString video = home.path() + "/" + c.name;
     ASSERT_TRUE(MakeMedia(c.kind, video, 1));

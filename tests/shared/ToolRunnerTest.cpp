@@ -1,15 +1,25 @@
 #include "shared/ToolRunner.h"
 
 #include "shared/Quoting.h"
+#include "shared/SpecialFolders.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/syscall.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -151,6 +161,43 @@ TEST(RunAndCapture, StoppingTheChildFromTheStartedHookEndsTheRun)
   EXPECT_LT(clock.elapsed(), 5000);
   EXPECT_TRUE(result.started);
   EXPECT_TRUE(result.crashed);
+}
+
+TEST(RunAndCapture, TheChildEndsWithTheProgramThatRunsIt)
+{
+  // FFmpeg blocks for ever opening a named pipe that nobody writes to.
+  QTemporaryDir folder;
+  const QString fifo = folder.path() + "/endless.flv";
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString command = QStringList{QuoteArgument(ToolPathInBin("ffmpeg")), "-y", "-i", QuoteArgument(fifo),
+                                      QuoteArgument(folder.path() + "/out.mp3")}
+                              .join(' ');
+  QProcess runner;
+  runner.start(TestHelperPath("run_and_capture"), {command});
+  QEventLoop loop;
+  QObject::connect(&runner, &QProcess::readyReadStandardOutput, &loop, &QEventLoop::quit);
+  QByteArray said;
+  ASSERT_TRUE(RunLoopUntil(loop, [&] {
+    said += runner.readAllStandardOutput();
+    return said.contains('\n');
+  }));
+  ASSERT_TRUE(said.startsWith("started "));
+  const pid_t ffmpeg = static_cast<pid_t>(said.mid(8).trimmed().toLongLong());
+  ASSERT_GT(ffmpeg, 0);
+  const int ffmpegHandle = static_cast<int>(::syscall(SYS_pidfd_open, ffmpeg, 0));
+  ASSERT_GE(ffmpegHandle, 0);
+
+  ::kill(static_cast<pid_t>(runner.processId()), SIGKILL);
+  ASSERT_TRUE(runner.waitForFinished(10000));
+  QSocketNotifier ended(ffmpegHandle, QSocketNotifier::Read);
+  bool gone = false;
+  QObject::connect(&ended, &QSocketNotifier::activated, &loop, [&] {
+    gone = true;
+    loop.quit();
+  });
+  EXPECT_TRUE(RunLoopUntil(loop, [&] { return gone; }, 10000)) << "FFmpeg outlived the program that ran it";
+  ::kill(ffmpeg, SIGKILL);
+  ::close(ffmpegHandle);
 }
 
 }  // namespace
