@@ -114,6 +114,8 @@ TEST_F(ConversionRunTest, FlvSoundBecomesAnMp3AtTheChosenRateLessTheSkippedSecon
   EXPECT_NEAR(facts.duration, 4.0, 0.3);
   EXPECT_FALSE(form.Start->isEnabled());
   EXPECT_TRUE(form.FFmpegCommand.contains(R"(-ab 128k -ss 2 ")" + music + "/my clip.mp3\""));
+  EXPECT_EQ(form.ProgressBar->maximum(), 100);  // back to the normal style, and empty
+  EXPECT_EQ(form.ProgressBar->value(), 0);
 }
 
 TEST_F(ConversionRunTest, Mp4SoundAtTheBestQualityReplacesAnOlderFile)
