@@ -58,6 +58,9 @@ grep -qx 'NoDisplay=true' "$applications/example.kavolabs.KavoMp3Converter.deskt
 metainfo="$prefix/share/metainfo/example.kavolabs.KavoFlvPlayer.metainfo.xml"
 appstreamcli validate --no-net --strict --override=cid-maybe-not-rdns=pedantic "$metainfo" >"$WORK/as" 2>&1 ||
   fail "appstreamcli validate: $(cat "$WORK/as")"
+# The whole tree too: the metainfo's desktop entry must be installed beside it.
+appstreamcli validate-tree --no-net --strict --override=cid-maybe-not-rdns=pedantic "$prefix" >"$WORK/as" 2>&1 ||
+  fail "appstreamcli validate-tree: $(cat "$WORK/as")"
 grep -q '<description>' "$metainfo" || fail "the metainfo has no description"
 grep -q '<screenshot type="default">' "$metainfo" || fail "the metainfo has no default screenshot"
 grep -q '<launchable type="desktop-id">example.kavolabs.KavoFlvPlayer.desktop</launchable>' "$metainfo" ||
