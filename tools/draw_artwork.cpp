@@ -271,7 +271,7 @@ int main(int argc, char** argv)
   const QDir out(QString::fromLocal8Bit(argv[1]));
   out.mkpath(QStringLiteral("glyphs"));
   bool ok = Save(Splash(), out.filePath(QStringLiteral("splash.png")));
-  for (int size : {16, 32, 48, 256}) {
+  for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
     ok = Save(Icon(size), out.filePath(QStringLiteral("icon-%1.png").arg(size))) && ok;
   }
   ok = Save(Icon(49), out.filePath(QStringLiteral("logo.png"))) && ok;

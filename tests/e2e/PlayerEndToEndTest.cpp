@@ -188,3 +188,35 @@ TEST_F(PlayerEndToEndTest, OpensAVideoThroughItsDialogFitsTheWindowAndReplays)
 }
 
 }  // namespace
+
+// Installed, the programs start through links in <prefix>/bin and must still find FFmpeg and the
+// converter in their own program folder: the window fit needs Bin/ffmpeg, Convert needs Bin/kavomp3converter.
+TEST_F(PlayerEndToEndTest, StartedThroughTheInstalledLinkFindsItsToolsInTheProgramFolder)
+{
+  const QString prefix = home.path() + "/installed prefix";
+  QProcess install;
+  install.start("cmake", {"--install", KAVO_BUILD_PROGRAM_ROOT, "--prefix", prefix});
+  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString video = home.path() + "/clip.mp4";
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, video, 20));
+
+  player.setProcessEnvironment(environment);
+  player.start(prefix + "/bin/kavoflvplayer", {});
+  const QString window = WaitForWindow("^Kavo FLV Player$");
+  ASSERT_FALSE(window.isEmpty());
+  XDo({"mousemove", "--window", window, "24", "255", "click", "1"});
+  const QString dialog = WaitForWindow("^Open$");
+  ASSERT_FALSE(dialog.isEmpty());
+  XDo({"type", "--window", dialog, "--delay", "5", video});
+  XDo({"key", "--window", dialog, "Return"});
+  ASSERT_EQ(WaitForWindow("^clip$"), window);
+  EXPECT_TRUE(LookUntil([&] { return WindowSize(window) == QSize(640, 360 + 74); })) << "no fit: FFmpeg not found";
+
+  XDo({"mousemove", "--window", window, "165", QString::number(WindowSize(window).height() - 49 + 15), "click", "1"});
+  const QString converter = WaitForWindow("^clip\\.mp4$");
+  EXPECT_FALSE(converter.isEmpty()) << "the converter did not start";
+  if (!converter.isEmpty()) {
+    XDo({"windowclose", converter});
+  }
+}

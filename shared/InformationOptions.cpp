@@ -1,0 +1,76 @@
+#include "shared/InformationOptions.h"
+
+#include <cstdio>
+#include <cstring>
+
+#ifndef KAVO_VERSION
+#error "KAVO_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+constexpr const char* kBuild = "1011";
+
+bool PrintVersion(const ProgramInformation& information)
+{
+  return std::printf("%s %s (Build %s)\n%s, Kavo Labs, kavolabs.example\n", information.programName, KAVO_VERSION,
+                     kBuild, information.title) > 0;
+}
+
+}  // namespace
+
+const ProgramInformation kPlayerInformation{
+    "kavoflvplayer", "Kavo FLV Player",
+    "Usage: kavoflvplayer [FILE]\n"
+    "       kavoflvplayer --help | --version\n"
+    "\n"
+    "Plays Flash Video (.flv) and MP4 (.mp4) files in a window with on-screen controls, and hands\n"
+    "the open file to kavomp3converter to save its sound track as an MP3 file. Given a FILE, the\n"
+    "player opens it at start.\n"
+    "\n"
+    "Options (only as the sole argument):\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Files:\n"
+    "  $XDG_CONFIG_HOME/kavoflvplayer.ini   the settings (usually ~/.config/kavoflvplayer.ini)\n"
+    "\n"
+    "Environment:\n"
+    "  KAVO_PROGRAM_ROOT   the folder that holds \"Kavo FLV Player/\", when the programs should use\n"
+    "                      another program folder than the one they run from\n"};
+
+const ProgramInformation kConverterInformation{
+    "kavomp3converter", "Kavo MP3 Converter",
+    "Usage: kavomp3converter VIDEO OUTPUT-FOLDER QUALITY SHOW-AFTERWARDS\n"
+    "       kavomp3converter --help | --version\n"
+    "\n"
+    "Saves the sound track of VIDEO as an MP3 file in OUTPUT-FOLDER through FFmpeg. The window lets\n"
+    "the user still change the quality and skip 0 to 90 leading seconds before pressing START.\n"
+    "kavoflvplayer starts it with these four arguments for the video it shows.\n"
+    "\n"
+    "Arguments:\n"
+    "  VIDEO             the video file\n"
+    "  OUTPUT-FOLDER     the folder for the MP3 file, named after the video with \".mp3\"\n"
+    "  QUALITY           128k, 192k or 256k\n"
+    "  SHOW-AFTERWARDS   \"true\" to show the new file in the file manager\n"
+    "\n"
+    "Options (only as the sole argument):\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the version and exit\n"};
+
+std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information)
+{
+  if (argc != 2) {
+    return std::nullopt;
+  }
+  bool printed = false;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    printed = PrintVersion(information);
+  } else if (std::strcmp(argv[1], "--help") == 0) {
+    printed = PrintVersion(information) && std::printf("\n%s", information.help) > 0;
+  } else {
+    return std::nullopt;
+  }
+  printed = std::fflush(stdout) == 0 && printed;
+  return printed ? 0 : 1;
+}
