@@ -47,8 +47,11 @@ TEST(ClockText, LabelsOfTimes)
       {3600, SkinKind::Default, "59:59"},   {30.0, SkinKind::Default, "00:29"},  {30.2, SkinKind::Default, "00:30"},
       {0, SkinKind::Default, "00:00"},      {0, SkinKind::Xml, "00:00:00"},      {90.5, SkinKind::Xml, "00:01:30"},
       {3600, SkinKind::Xml, "00:59:59"},    {3725.4, SkinKind::Xml, "01:02:05"}, {4500.5, SkinKind::Default, "75:00"},
-      {6000.5, SkinKind::Default, "00:00"}, {std::nan(""), SkinKind::Default, "00:00"},
-      {-3, SkinKind::Xml, "00:00:00"},
+      {std::nan(""), SkinKind::Default, "00:00"}, {-3, SkinKind::Xml, "00:00:00"},
+      // Long times in full: minutes go on past 99 in the built-in look, hours past 99 with a skin.
+      {5999.5, SkinKind::Default, "99:59"},  {6000.5, SkinKind::Default, "100:00"},
+      {7200, SkinKind::Default, "119:59"},   {7200, SkinKind::Xml, "01:59:59"},
+      {360000.5, SkinKind::Xml, "100:00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(classes::ClockText(c.seconds, c.skin), c.text) << c.seconds;
@@ -117,6 +120,9 @@ TEST_F(VideoPlayerTest, StartParametersAreReadAsTheMovieReadsThem)
       {"volume=150", false, false, 99, false},
       {"volume=50", false, false, 49, false},
       {"volume=", false, false, -1, false},
+      {"volume=0x32", false, false, 49, false},
+      {"volume= 25 ", false, false, 24, false},
+      {"volume=half", false, false, 99, false},
       {"url=" + QString("/x/clip.flv"), false, false, 99, false},
       {"type_video=flv", false, false, 99, false},
   };
@@ -252,6 +258,46 @@ TEST_F(VideoPlayerTest, VolumeAndMuteReachTheStream)
   EXPECT_TRUE(movie.volume->isMute());
   host.callMovie("setMute", {false});
   EXPECT_DOUBLE_EQ(engine.volume(), 0.49);
+}
+
+TEST_F(VideoPlayerTest, NewStreamsKeepTheVolumeTheUserSet)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + clip()));
+  classes::VideoPlayer& movie = host.movie();
+  host.callMovie("setVolume", {50});
+  // Every stream plays at the level the control reports (one less than it holds), and stays there.
+  for (int replay = 1; replay <= 3; ++replay) {
+    host.callMovie("playVideo", {"flv", clip()});
+    ASSERT_TRUE(movie.stream);
+    EXPECT_DOUBLE_EQ(movie.stream->engine().volume(), 0.49) << "replay " << replay;
+    EXPECT_DOUBLE_EQ(movie.volume->curr_vol, 50) << "replay " << replay;
+  }
+  host.callMovie("setMute", {true});
+  host.callMovie("playVideo", {"flv", clip()});
+  EXPECT_DOUBLE_EQ(movie.stream->engine().volume(), 0.0);
+  host.callMovie("setMute", {false});
+  EXPECT_DOUBLE_EQ(movie.stream->engine().volume(), 0.49);
+  EXPECT_EQ(movie.volume->getVolume(), 49);
+}
+
+TEST_F(VideoPlayerTest, TheElapsedTimeNeverShowsMoreThanTheTotal)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + clip()));
+  ASSERT_TRUE(host.waitForStatus("NetStream.Play.Stop"));
+  classes::VideoPlayer& movie = host.movie();
+  ASSERT_GT(movie.stream->time(), 4);
+  // Metadata that gives a little less than the stream really runs, as MP4 files often do.
+  movie.videoinfo->onMetaData({{"duration", 3.5}});
+  host.advanceClock(500);
+  EXPECT_EQ(movie.timeFull->text(), "00:03");
+  EXPECT_EQ(movie.timeCurr->text(), "00:03");
+  movie.videoinfo->onMetaData({{"width", 320}});
+  host.advanceClock(500);
+  EXPECT_EQ(movie.timeCurr->text(), "00:04") << "without a length the stream's own time is shown";
+  movie.videoinfo->onMetaData({{"duration", 7200.0}});
+  EXPECT_EQ(movie.timeFull->text(), "119:59");
 }
 
 TEST_F(VideoPlayerTest, WhatCannotBePlayedEndsInStreamNotFoundWithThePlayButtonShown)
