@@ -51,6 +51,10 @@ class Player {
   const QMap<QString, QString>& parameters() const { return parameters_; }
   const swf::MovieFile& movieFile() const { return movie_; }
   display::DisplayObject* root() const { return root_.get(); }
+  // Puts what the movie file's first frame places into the root object, once: a root class calls
+  // this first thing in its constructor, so that its own children go above; for one that does not,
+  // start() puts it below the children the constructor added.
+  void placeFirstFrame(display::DisplayObjectContainer& root);
 
   // Opens a path relative to the movie through the host; null when the host has no stream for it (and,
   // without asking the host, for absolute paths and addresses).
@@ -89,6 +93,7 @@ class Player {
   qint64 frameOrigin_ = 0;
   qint64 framesRun_ = 0;
   bool shutDown_ = false;
+  bool firstFramePlaced_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

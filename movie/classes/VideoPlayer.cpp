@@ -31,6 +31,7 @@ using flash::events::NetStatusEvent;
 
 VideoPlayer::VideoPlayer(flash::Player& player) : player_(player)
 {
+  player_.placeFirstFrame(*this);
   ver = std::make_shared<VersionDetect>(stageRef());
   if (!ver->checkVersion()) {
     addChild(ver);

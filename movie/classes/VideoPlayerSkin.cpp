@@ -199,7 +199,9 @@ void VideoPlayer::onLoadAllCompleted()
   back->graphics().beginFill(ToUint32(skinNumber(QStringLiteral("stage"), QStringLiteral("backcolor"))));
   back->graphics().drawRect(0, 0, 408, 380);
   back->graphics().endFill();
-  addChildAt(back, 0);
+  // Below the parts built so far, above what the movie's frame holds.
+  const int bottom = getChildIndex(preloader->parent() == this ? preloader.get() : playBtn.get());
+  addChildAt(back, bottom);
   back->setWidth(W);
   back->setHeight(H);
   backScreen->setX(2);
@@ -209,7 +211,7 @@ void VideoPlayer::onLoadAllCompleted()
   backScreen->graphics().endFill();
   backScreen->setWidth(W - 4);
   backScreen->setHeight(H - 74);
-  addChildAt(backScreen, 1);
+  addChildAt(backScreen, bottom + 1);
 
   std::vector<std::shared_ptr<DisplayObject>> order{back, backScreen};
   if (preloader->parent() == this) {
@@ -221,7 +223,7 @@ void VideoPlayer::onLoadAllCompleted()
     order.push_back(part);
   }
   for (int index = 0; index < static_cast<int>(order.size()); ++index) {
-    setChildIndex(order[index].get(), index);
+    setChildIndex(order[index].get(), bottom + index);
   }
   timeline->setWidth(W - skinNumber(QStringLiteral("timeFull"), QStringLiteral("width")) -
                      skinNumber(QStringLiteral("timeCurr"), QStringLiteral("width")) - 5);

@@ -1,6 +1,7 @@
 #include "movie/classes/TimeLine.h"
 #include "movie/classes/VideoPlayer.h"
 #include "movie/classes/VolumeControl.h"
+#include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
 #include "runtime/text/TextField.h"
 #include "tests/movie/MovieHostFixture.h"
@@ -74,7 +75,13 @@ TEST(SkinAssembly, BuildsTheScreenFromALocalSkinAndFollowsTheStage)
   ASSERT_TRUE(StartWithSkin(host, skin.path()));
   classes::VideoPlayer& movie = host.movie();
   EXPECT_EQ(movie.typeSkin, "xml");
+  // While the skin loads, the movie shows what its frame holds: the thin line.
+  ASSERT_EQ(movie.numChildren(), 1);
+  const auto line = movie.getChildAt(0);
   ASSERT_TRUE(WaitForStartup(host));
+  EXPECT_EQ(movie.getChildAt(0), line);
+  EXPECT_EQ(movie.getChildIndex(movie.back.get()), 1);
+  EXPECT_EQ(movie.getChildIndex(movie.backScreen.get()), 2);
   EXPECT_TRUE(movie.loadedState.isEmpty());
   EXPECT_TRUE(ErrorReports(host).isEmpty());
   const struct {

@@ -4,6 +4,7 @@
 #include "movie/classes/VideoInfo.h"
 #include "movie/classes/VideoPlayer.h"
 #include "movie/classes/VolumeControl.h"
+#include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
 #include "runtime/media/MpvStream.h"
 #include "runtime/media/Video.h"
@@ -179,6 +180,26 @@ TEST_F(VideoPlayerTest, DefaultLayoutAtTheMoviesSizeAndAfterAResize)
   EXPECT_NEAR(movie.timeline->width(), 600 - 162.9, 1e-9);
   EXPECT_NEAR(movie.volume->x(), 553, 1e-9);
   EXPECT_NEAR(movie.backScreen->width(), 404, 1e-9);
+}
+
+TEST_F(VideoPlayerTest, TheMoviesFrameHoldsAThinLineBelowEverythingTheMovieBuilds)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&url=" + clip()));
+  classes::VideoPlayer& movie = host.movie();
+  const auto line = std::dynamic_pointer_cast<flash::display::Shape>(movie.getChildAt(0));
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->x(), 19.95, 1e-9);
+  EXPECT_NEAR(line->y(), 162.85, 1e-9);
+  EXPECT_NEAR(line->width(), 0.25, 1e-9);
+  EXPECT_NEAR(line->height(), 17, 1e-9);
+  const std::shared_ptr<flash::display::DisplayObject> bottomUp[] = {
+      movie.back, movie.backScreen, movie.panel, movie.playBtn, movie.pauseBtn, movie.fullscreenBtn,
+      movie.timeCurr, movie.timeFull, movie.mcScreen, movie.preloader, movie.timeline, movie.volume};
+  for (int index = 0; index < static_cast<int>(std::size(bottomUp)); ++index) {
+    EXPECT_EQ(movie.getChildAt(index + 1), bottomUp[index]) << "child " << index + 1;
+  }
+  EXPECT_EQ(movie.numChildren(), 13);
 }
 
 TEST_F(VideoPlayerTest, PictureFitsTheScreenAreaWithControlsShownAndHidden)
