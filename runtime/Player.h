@@ -3,6 +3,7 @@
 #include "runtime/MovieClassRegistry.h"
 #include "runtime/display/Stage.h"
 #include "runtime/external/ExternalInterface.h"
+#include "runtime/net/ServerMethods.h"
 #include "runtime/swf/MovieFile.h"
 #include "runtime/system/System.h"
 #include "runtime/utils/Clock.h"
@@ -65,6 +66,9 @@ class Player {
   // The movie's network access; null once the movie has ended (loads then deliver nothing).
   QNetworkAccessManager* networkAccess();
   system::System& system() { return system_; }
+  // What every NetConnection of this movie answers a media server's calls with, unless its own client
+  // answers them: the methods the movie installs for all connections at once.
+  net::ServerMethods& netConnectionMethods() { return netConnectionMethods_; }
 
   // Makes sure the frame clock ticks while any clip plays or anything listens for enterFrame.
   void wakeFrameClock();
@@ -89,6 +93,7 @@ class Player {
   std::vector<std::function<void()>> shutdownHooks_;
   std::unique_ptr<QNetworkAccessManager> network_;
   system::System system_;
+  net::ServerMethods netConnectionMethods_;
   utils::Clock::TaskId frameTask_ = 0;
   qint64 frameOrigin_ = 0;
   qint64 framesRun_ = 0;

@@ -37,6 +37,10 @@ VideoPlayer::VideoPlayer(flash::Player& player) : player_(player)
     addChild(ver);
     return;
   }
+  // A media server's bandwidth check, answered for every connection.
+  flash::net::ServerMethods& connectionMethods = player_.netConnectionMethods();
+  connectionMethods[QStringLiteral("onBWCheck")] = [](const QVariantList&) { return QVariant(0.0); };
+  connectionMethods[QStringLiteral("onBWDone")] = [](const QVariantList&) { return QVariant(); };
   stageRef().setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stageRef().setAlign(flash::display::StageAlign::TOP_LEFT);
   readParameters();
@@ -201,7 +205,7 @@ void VideoPlayer::playVideo(const QString& type, const QString& url)
   }
   typeVideo = type;
   const auto makeConnection = [this] {
-    connection = std::make_shared<flash::net::NetConnection>();
+    connection = std::make_shared<flash::net::NetConnection>(player_);
     connection->addTypedListener<NetStatusEvent>(NetStatusEvent::NET_STATUS,
                                                  [this](NetStatusEvent& event) { netStatusHandler(event.code()); });
     connection->addTypedListener<flash::events::SecurityErrorEvent>(

@@ -5,9 +5,11 @@
 #include "movie/classes/VideoPlayer.h"
 #include "movie/classes/VolumeControl.h"
 #include "runtime/display/Shape.h"
+#include "runtime/events/ErrorEvent.h"
 #include "runtime/display/Stage.h"
 #include "runtime/media/MpvStream.h"
 #include "runtime/media/Video.h"
+#include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
 #include "runtime/text/TextField.h"
 #include "tests/movie/MovieHostFixture.h"
@@ -358,6 +360,30 @@ TEST_F(VideoPlayerTest, ServerStreamsByTheirNamesAndTheServersFailures)
   down.callMovie("playVideo", {"rtmp", QString("rtmp://127.0.0.1:%1/vod/clip.flv").arg(NginxServer::UnusedPort())});
   EXPECT_TRUE(down.waitForStatus("NetConnection.Connect.Failed"));
   EXPECT_EQ(down.movie().stream, nullptr);
+}
+
+TEST_F(VideoPlayerTest, EveryConnectionAnswersAMediaServersBandwidthCheck)
+{
+  // nginx's RTMP module never makes these calls (a librtmp trace of its connect shows none), so the
+  // server's calls are made here where they arrive: the connection's entry point for a server's calls.
+  NginxServer server(folder->path(), folder->path());
+  ASSERT_TRUE(server.start()) << server.error().toStdString();
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&url=" + clip()));
+  classes::VideoPlayer& movie = host.movie();
+  const auto answersBandwidthCheck = [](flash::net::NetConnection& connection) {
+    auto unanswered = std::make_shared<int>(0);
+    connection.addEventListener(flash::events::AsyncErrorEvent::ASYNC_ERROR,
+                                [unanswered](flash::events::Event&) { ++*unanswered; });
+    const QVariant check = connection.callClient("onBWCheck", {QVariant(), 16384.0});
+    const QVariant done = connection.callClient("onBWDone", {});
+    return check == QVariant(0.0) && !done.isValid() && *unanswered == 0;
+  };
+  ASSERT_TRUE(movie.connection);
+  EXPECT_TRUE(answersBandwidthCheck(*movie.connection)) << "local connection";
+  host.callMovie("playVideo", {"rtmp", server.rtmpBase() + "/vod/clip.flv"});
+  ASSERT_TRUE(host.waitForStatus("NetConnection.Connect.Success"));
+  EXPECT_TRUE(answersBandwidthCheck(*movie.connection)) << "connection to the server";
 }
 
 TEST_F(VideoPlayerTest, AnAddressThatIsNoMediaServerIsASecurityError)
