@@ -384,6 +384,7 @@ TEST_F(VideoPlayerTest, EveryConnectionAnswersAMediaServersBandwidthCheck)
   host.callMovie("playVideo", {"rtmp", server.rtmpBase() + "/vod/clip.flv"});
   ASSERT_TRUE(host.waitForStatus("NetConnection.Connect.Success"));
   EXPECT_TRUE(answersBandwidthCheck(*movie.connection)) << "connection to the server";
+  EXPECT_TRUE(host.waitForStatus("NetStream.Buffer.Full"));
 }
 
 TEST_F(VideoPlayerTest, AnAddressThatIsNoMediaServerIsASecurityError)
