@@ -208,7 +208,8 @@ ShapeDefinition ReadShape(ByteReader& reader)
         break;
       }
       if (flags & 0x10) {
-        throw Refused{QStringLiteral("the movie file has a shape that changes its styles, which this runtime does not draw")};
+        throw Refused{
+            QStringLiteral("the movie file has a shape that changes its styles, which this runtime does not draw")};
       }
       if (flags & 0x01) {
         const int bits = static_cast<int>(reader.bits(5));
@@ -265,7 +266,8 @@ Placement ReadPlacement(ByteReader& reader, const std::vector<Placement>& placed
 {
   const quint8 flags = reader.u8();
   if (flags & 0xC8) {
-    throw Refused{QStringLiteral("the movie file places an object with a colour change, mask or actions, which this runtime does not support")};
+    throw Refused{QStringLiteral("the movie file places an object with a colour change, mask or actions, which "
+                                 "this runtime does not support")};
   }
   Placement placement;
   placement.depth = reader.u16();
@@ -276,7 +278,8 @@ Placement ReadPlacement(ByteReader& reader, const std::vector<Placement>& placed
     const auto existing = std::find_if(placed.begin(), placed.end(),
                                        [&](const Placement& p) { return p.depth == placement.depth; });
     if (existing == placed.end()) {
-      throw Refused{QStringLiteral("the movie file changes an object at depth %1, where there is none").arg(placement.depth)};
+      throw Refused{
+          QStringLiteral("the movie file changes an object at depth %1, where there is none").arg(placement.depth)};
     }
     placement = *existing;
   }
@@ -299,7 +302,8 @@ Placement ReadPlacement(ByteReader& reader, const std::vector<Placement>& placed
 void Place(MovieFile& movie, const Placement& placement)
 {
   auto& frame = movie.firstFrame;
-  const auto existing = std::find_if(frame.begin(), frame.end(), [&](const Placement& p) { return p.depth == placement.depth; });
+  const auto existing =
+      std::find_if(frame.begin(), frame.end(), [&](const Placement& p) { return p.depth == placement.depth; });
   if (existing != frame.end()) {
     *existing = placement;
   } else {

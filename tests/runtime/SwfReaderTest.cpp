@@ -65,7 +65,8 @@ MovieFile MovieWithShapes()
   ShapeDefinition triangle;
   triangle.bounds = QRectF(0, 0, 10, 8);
   triangle.fills = {solid};
-  triangle.outlines = {{1, QPointF(0, 8), {{QPointF(5, 0), QPointF(1.5, 2)}, {QPointF(10, 8), {}}, {QPointF(0, 8), {}}}}};
+  triangle.outlines = {
+      {1, QPointF(0, 8), {{QPointF(5, 0), QPointF(1.5, 2)}, {QPointF(10, 8), {}}, {QPointF(0, 8), {}}}}};
   FillStyle gradient;
   gradient.kind = FillStyle::Kind::LinearGradient;
   gradient.gradientMatrix = {0, 17 / 1638.4, -0.25 / 1638.4, 0, 0.125, 8.5};
@@ -73,7 +74,9 @@ MovieFile MovieWithShapes()
   ShapeDefinition box;
   box.bounds = QRectF(0, 0, 0.25, 17);
   box.fills = {solid, gradient};
-  box.outlines = {{2, QPointF(0, 0), {{QPointF(0.25, 0), {}}, {QPointF(0.25, 17), {}}, {QPointF(0, 17), {}}, {QPointF(0, 0), {}}}}};
+  box.outlines = {{2,
+                   QPointF(0, 0),
+                   {{QPointF(0.25, 0), {}}, {QPointF(0.25, 17), {}}, {QPointF(0, 17), {}}, {QPointF(0, 0), {}}}}};
   movie.shapes[1] = triangle;
   movie.shapes[7] = box;
   Placement first;
@@ -232,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [] {
                      MovieFile movie = PlayerMovie();
                      // Id 1, empty bounds, two solid fills, but the tag ends inside the first colour.
-                     movie.otherTags.push_back(Tag{TagCode::DefineShape3, QByteArray("\x01\x00\x00\x02\x00\x10\x20", 7)});
+                     movie.otherTags.push_back(
+                         Tag{TagCode::DefineShape3, QByteArray("\x01\x00\x00\x02\x00\x10\x20", 7)});
                      return writeMovie(movie);
                    },
                    "truncated"},
@@ -241,7 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
                      MovieFile movie = PlayerMovie();
                      // Id 1, empty bounds, no fills, one line style 1 pixel wide, black.
                      movie.otherTags.push_back(
-                         Tag{TagCode::DefineShape3, QByteArray("\x01\x00\x00\x00\x01\x14\x00\x00\x00\x00\xFF\x00", 12)});
+                         Tag{TagCode::DefineShape3,
+                             QByteArray("\x01\x00\x00\x00\x01\x14\x00\x00\x00\x00\xFF\x00", 12)});
                      return writeMovie(movie);
                    },
                    "outlined shape"}));
