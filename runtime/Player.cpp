@@ -1,6 +1,7 @@
 #include "runtime/Player.h"
 
 #include "runtime/Trace.h"
+#include "runtime/display/FirstFrame.h"
 #include "runtime/display/MovieClip.h"
 
 #include <QDir>
@@ -61,8 +62,20 @@ QString Player::start(const MovieClassRegistry& classes)
   if (!root_) {
     return QStringLiteral("the movie's root class \"%1\" made no object").arg(rootClass);
   }
+  if (auto* container = dynamic_cast<display::DisplayObjectContainer*>(root_.get())) {
+    placeFirstFrame(*container);
+  }
   runGuarded(QStringLiteral("the movie's start"), [this] { stage_->addChild(root_); });
   return {};
+}
+
+void Player::placeFirstFrame(display::DisplayObjectContainer& root)
+{
+  if (firstFramePlaced_) {
+    return;
+  }
+  firstFramePlaced_ = true;
+  display::PlaceFirstFrame(movie_, root);
 }
 
 std::shared_ptr<QIODevice> Player::openExternalResource(const QString& relativePath)

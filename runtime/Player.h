@@ -3,6 +3,7 @@
 #include "runtime/MovieClassRegistry.h"
 #include "runtime/display/Stage.h"
 #include "runtime/external/ExternalInterface.h"
+#include "runtime/net/ServerMethods.h"
 #include "runtime/swf/MovieFile.h"
 #include "runtime/system/System.h"
 #include "runtime/utils/Clock.h"
@@ -51,6 +52,10 @@ class Player {
   const QMap<QString, QString>& parameters() const { return parameters_; }
   const swf::MovieFile& movieFile() const { return movie_; }
   display::DisplayObject* root() const { return root_.get(); }
+  // Puts what the movie file's first frame places into the root object, once: a root class calls
+  // this first thing in its constructor, so that its own children go above; for one that does not,
+  // start() puts it below the children the constructor added.
+  void placeFirstFrame(display::DisplayObjectContainer& root);
 
   // Opens a path relative to the movie through the host; null when the host has no stream for it (and,
   // without asking the host, for absolute paths and addresses).
@@ -61,6 +66,9 @@ class Player {
   // The movie's network access; null once the movie has ended (loads then deliver nothing).
   QNetworkAccessManager* networkAccess();
   system::System& system() { return system_; }
+  // What every NetConnection of this movie answers a media server's calls with, unless its own client
+  // answers them: the methods the movie installs for all connections at once.
+  net::ServerMethods& netConnectionMethods() { return netConnectionMethods_; }
 
   // Makes sure the frame clock ticks while any clip plays or anything listens for enterFrame.
   void wakeFrameClock();
@@ -85,10 +93,12 @@ class Player {
   std::vector<std::function<void()>> shutdownHooks_;
   std::unique_ptr<QNetworkAccessManager> network_;
   system::System system_;
+  net::ServerMethods netConnectionMethods_;
   utils::Clock::TaskId frameTask_ = 0;
   qint64 frameOrigin_ = 0;
   qint64 framesRun_ = 0;
   bool shutDown_ = false;
+  bool firstFramePlaced_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

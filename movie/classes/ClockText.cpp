@@ -24,15 +24,11 @@ QString ClockText(double seconds, SkinKind skin)
     return ZeroClockText(skin);
   }
   const auto whole = static_cast<qint64>(std::ceil(seconds)) - 1;
-  QString text;
   if (skin == SkinKind::Xml) {
-    text = TwoDigits(whole / 3600) + QLatin1Char(':') + TwoDigits(whole % 3600 / 60) + QLatin1Char(':') +
+    return TwoDigits(whole / 3600) + QLatin1Char(':') + TwoDigits(whole % 3600 / 60) + QLatin1Char(':') +
            TwoDigits(whole % 60);
-  } else {
-    text = TwoDigits(whole / 60) + QLatin1Char(':') + TwoDigits(whole % 60);
   }
-  const int room = skin == SkinKind::Xml ? 9 : 5;
-  return text.size() > room ? ZeroClockText(skin) : text;
+  return TwoDigits(whole / 60) + QLatin1Char(':') + TwoDigits(whole % 60);
 }
 
 }  // namespace classes

@@ -1,5 +1,6 @@
 #include "movie/classes/VideoPlayer.h"
 
+#include "movie/classes/NumberText.h"
 #include "movie/classes/StreamAddress.h"
 #include "movie/classes/TimeLine.h"
 #include "movie/classes/VersionDetect.h"
@@ -18,6 +19,7 @@
 #include "runtime/text/TextField.h"
 #include "runtime/utils/Timer.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace classes {
@@ -29,11 +31,16 @@ using flash::events::NetStatusEvent;
 
 VideoPlayer::VideoPlayer(flash::Player& player) : player_(player)
 {
+  player_.placeFirstFrame(*this);
   ver = std::make_shared<VersionDetect>(stageRef());
   if (!ver->checkVersion()) {
     addChild(ver);
     return;
   }
+  // A media server's bandwidth check, answered for every connection.
+  flash::net::ServerMethods& connectionMethods = player_.netConnectionMethods();
+  connectionMethods[QStringLiteral("onBWCheck")] = [](const QVariantList&) { return QVariant(0.0); };
+  connectionMethods[QStringLiteral("onBWDone")] = [](const QVariantList&) { return QVariant(); };
   stageRef().setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stageRef().setAlign(flash::display::StageAlign::TOP_LEFT);
   readParameters();
@@ -87,10 +94,8 @@ void VideoPlayer::readParameters()
     _mute_first = !parameters.value(QStringLiteral("mute")).isEmpty();
   }
   if (parameters.contains(QStringLiteral("volume"))) {
-    const QString text = parameters.value(QStringLiteral("volume")).trimmed();
-    bool ok = true;
-    const double level = text.isEmpty() ? 0 : text.toDouble(&ok);
-    if (ok && level >= 0 && level <= 100) {
+    const double level = ToNumber(parameters.value(QStringLiteral("volume")));
+    if (level >= 0 && level <= 100) {
       _volume_first = level;
     }
   }
@@ -200,7 +205,7 @@ void VideoPlayer::playVideo(const QString& type, const QString& url)
   }
   typeVideo = type;
   const auto makeConnection = [this] {
-    connection = std::make_shared<flash::net::NetConnection>();
+    connection = std::make_shared<flash::net::NetConnection>(player_);
     connection->addTypedListener<NetStatusEvent>(NetStatusEvent::NET_STATUS,
                                                  [this](NetStatusEvent& event) { netStatusHandler(event.code()); });
     connection->addTypedListener<flash::events::SecurityErrorEvent>(
@@ -259,7 +264,9 @@ void VideoPlayer::connectStream()
   timelineTimer->start();
   mcScreen = holder;
   if (volume) {
-    setVolume(volume->getVolume());
+    // The control's level as it holds it: setting it to the level it reports (one less) would lower
+    // the volume with every new stream.
+    setVolume(volume->curr_vol);
     setMute(volume->isMute());
   }
 }
@@ -326,7 +333,10 @@ void VideoPlayer::onTimelineTimer()
   if (!stream) {
     return;
   }
-  timeCurr->setText(ClockText(stream->time(), skinKind()));
+  // A stream may run a little past the length its metadata gives: the elapsed time never shows more.
+  const double total = getDuration();
+  const double elapsed = total > 0 ? std::min(stream->time(), total) : stream->time();
+  timeCurr->setText(ClockText(elapsed, skinKind()));
   timeCurr->setTextFormat(timeCurrformat);
   if (can_seek_timeline && timeline) {
     timeline->setPos(stream->time());

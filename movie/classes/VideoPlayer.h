@@ -178,6 +178,8 @@ class VideoPlayer : public flash::display::Sprite {
   QVariantMap skinEntry(const QString& name) const { return skins.value(name).toMap(); }
   double skinNumber(const QString& entry, const QString& attribute) const;
   bool skinFlag(const QString& entry, const QString& attribute) const;
+  // Gives a part the width and height its skin entry names.
+  void sizeToEntry(flash::display::DisplayObject& part, const QString& entry) const;
   void setButtonShown(const std::shared_ptr<flash::display::DisplayObject>& button, const QString& skinEntry,
                       bool shown);
 

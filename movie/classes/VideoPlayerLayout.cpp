@@ -92,7 +92,8 @@ void VideoPlayer::initDefault()
   back->graphics().beginFill(0x000000);
   back->graphics().drawRect(0, 0, 408, 380);
   back->graphics().endFill();
-  addChildAt(back, 0);
+  // Below the parts built so far, above what the movie's frame holds.
+  addChildAt(back, getChildIndex(playBtn.get()));
 
   backScreen->setX(2);
   backScreen->setY(2);

@@ -11,6 +11,8 @@
 #include "runtime/media/Video.h"
 #include "runtime/text/TextField.h"
 
+#include <cmath>
+
 namespace classes {
 
 using flash::display::DisplayObject;
@@ -26,6 +28,23 @@ constexpr int kSkinParts = 7;
 double VideoPlayer::skinNumber(const QString& entry, const QString& attribute) const
 {
   return ToNumber(skinEntry(entry).value(attribute).toString());
+}
+
+void VideoPlayer::sizeToEntry(DisplayObject& part, const QString& entry) const
+{
+  // An entry without a size (or with one that is no number) leaves the part at its own size.
+  for (const bool horizontal : {true, false}) {
+    const QString attribute = horizontal ? QStringLiteral("width") : QStringLiteral("height");
+    const double size = skinNumber(entry, attribute);
+    if (!skinEntry(entry).contains(attribute) || !std::isfinite(size)) {
+      continue;
+    }
+    if (horizontal) {
+      part.setWidth(size);
+    } else {
+      part.setHeight(size);
+    }
+  }
 }
 
 bool VideoPlayer::skinFlag(const QString& entry, const QString& attribute) const
@@ -73,8 +92,7 @@ void VideoPlayer::onLoadAllCompleted()
   const LoadResult* preloaderResult = results.size() > 1 ? &results[1] : nullptr;
   if (preloaderResult != nullptr && preloaderResult->is_loaded && preloaderResult->content()) {
     preloader = preloaderResult->content();
-    preloader->setWidth(skinNumber(QStringLiteral("preloader"), QStringLiteral("width")));
-    preloader->setHeight(skinNumber(QStringLiteral("preloader"), QStringLiteral("height")));
+    sizeToEntry(*preloader, QStringLiteral("preloader"));
     preloader->setVisible(skinFlag(QStringLiteral("preloader"), QStringLiteral("visible")));
     preloader->setX((W - skinNumber(QStringLiteral("preloader"), QStringLiteral("width"))) / 2);
     preloader->setY((H - skinNumber(QStringLiteral("preloader"), QStringLiteral("height")) - 70) / 2);
@@ -87,9 +105,11 @@ void VideoPlayer::onLoadAllCompleted()
   const auto makeButton = [this](const QString& entry) {
     auto button = std::make_shared<LoadedButton>(player_, skinEntry(entry).value(QStringLiteral("over")).toString(),
                                                  skinEntry(entry).value(QStringLiteral("out")).toString());
-    button->setWidth(skinNumber(entry, QStringLiteral("width")));
-    button->setHeight(skinNumber(entry, QStringLiteral("height")));
+    sizeToEntry(*button, entry);
     button->setVisible(skinFlag(entry, QStringLiteral("visible")));
+    // The loaded pictures replace the placeholder: they too end at the entry's size.
+    button->addEventListener(LoadedButton::ON_BUTTON_LOAD,
+                             [this, entry, part = button.get()](Event&) { sizeToEntry(*part, entry); });
     button->addEventListener(LoadedButton::ON_BUTTON_LOAD, [this](Event&) { onNextLoad(); });
     return button;
   };
@@ -123,8 +143,12 @@ void VideoPlayer::onLoadAllCompleted()
   volume->loadControl(volumeSkin);
   volume->setX(skinNumber(QStringLiteral("volume"), QStringLiteral("x")));
   volume->setY(H - skinNumber(QStringLiteral("volume"), QStringLiteral("height")) + 10);
-  volume->setWidth(skinNumber(QStringLiteral("volume"), QStringLiteral("width")));
-  volume->setHeight(skinNumber(QStringLiteral("volume"), QStringLiteral("height")));
+  sizeToEntry(*volume, QStringLiteral("volume"));
+  // The bars and the speaker pictures arrive later and change the control's own size.
+  const auto resizeVolume = [this](Event&) { sizeToEntry(*volume, QStringLiteral("volume")); };
+  volume->addEventListener(VolumeControl::ON_VOLUME_LOAD, resizeVolume);
+  volume->speacer->addEventListener(LoadedButton::ON_BUTTON_LOAD, resizeVolume);
+  volume->speacer_mute->addEventListener(LoadedButton::ON_BUTTON_LOAD, resizeVolume);
   volume->setVisible(skinFlag(QStringLiteral("volume"), QStringLiteral("visible")));
   addChild(volume);
 
@@ -175,7 +199,9 @@ void VideoPlayer::onLoadAllCompleted()
   back->graphics().beginFill(ToUint32(skinNumber(QStringLiteral("stage"), QStringLiteral("backcolor"))));
   back->graphics().drawRect(0, 0, 408, 380);
   back->graphics().endFill();
-  addChildAt(back, 0);
+  // Below the parts built so far, above what the movie's frame holds.
+  const int bottom = getChildIndex(preloader->parent() == this ? preloader.get() : playBtn.get());
+  addChildAt(back, bottom);
   back->setWidth(W);
   back->setHeight(H);
   backScreen->setX(2);
@@ -185,7 +211,7 @@ void VideoPlayer::onLoadAllCompleted()
   backScreen->graphics().endFill();
   backScreen->setWidth(W - 4);
   backScreen->setHeight(H - 74);
-  addChildAt(backScreen, 1);
+  addChildAt(backScreen, bottom + 1);
 
   std::vector<std::shared_ptr<DisplayObject>> order{back, backScreen};
   if (preloader->parent() == this) {
@@ -197,7 +223,7 @@ void VideoPlayer::onLoadAllCompleted()
     order.push_back(part);
   }
   for (int index = 0; index < static_cast<int>(order.size()); ++index) {
-    setChildIndex(order[index].get(), index);
+    setChildIndex(order[index].get(), bottom + index);
   }
   timeline->setWidth(W - skinNumber(QStringLiteral("timeFull"), QStringLiteral("width")) -
                      skinNumber(QStringLiteral("timeCurr"), QStringLiteral("width")) - 5);

@@ -24,6 +24,14 @@ class IOErrorEvent : public ErrorEvent {
   explicit IOErrorEvent(QString text) : ErrorEvent(IO_ERROR, std::move(text)) {}
 };
 
+// A call that arrived from outside (a media server's call on a connection) that nothing could answer.
+class AsyncErrorEvent : public ErrorEvent {
+ public:
+  static inline const QString ASYNC_ERROR = QStringLiteral("asyncError");
+
+  explicit AsyncErrorEvent(QString text) : ErrorEvent(ASYNC_ERROR, std::move(text)) {}
+};
+
 // A load was refused: the address lies where the movie may not read.
 class SecurityErrorEvent : public ErrorEvent {
  public:

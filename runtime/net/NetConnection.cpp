@@ -2,6 +2,7 @@
 
 #include "runtime/events/ErrorEvent.h"
 #include "runtime/events/NetStatusEvent.h"
+#include "runtime/Player.h"
 #include "runtime/media/RtmpConnector.h"
 
 namespace flash::net {
@@ -15,12 +16,33 @@ const QString kError = QStringLiteral("error");
 
 NetConnection::NetConnection() = default;
 
+NetConnection::NetConnection(Player& player) : player_(&player) {}
+
 NetConnection::~NetConnection() = default;
 
 void NetConnection::report(const QString& code, const QString& level)
 {
   events::NetStatusEvent event(code, level);
   dispatchEvent(event);
+}
+
+QVariant NetConnection::callClient(const QString& method, const QVariantList& arguments)
+{
+  const auto own = client_.find(method);
+  if (own != client_.end() && own->second) {
+    return own->second(arguments);
+  }
+  if (player_ != nullptr) {
+    const ServerMethods& forAll = player_->netConnectionMethods();
+    const auto installed = forAll.find(method);
+    if (installed != forAll.end() && installed->second) {
+      return installed->second(arguments);
+    }
+  }
+  events::AsyncErrorEvent unanswered(
+      QStringLiteral("Error #2095: flash.net.NetConnection was unable to invoke callback %1").arg(method));
+  dispatchEvent(unanswered);
+  return {};
 }
 
 void NetConnection::connect(const QVariant& command)

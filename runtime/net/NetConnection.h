@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/events/EventDispatcher.h"
+#include "runtime/net/ServerMethods.h"
 
 #include <QString>
 #include <QVariant>
@@ -11,6 +12,10 @@ namespace media {
 class RtmpConnector;
 }
 
+namespace flash {
+class Player;
+}
+
 namespace flash::net {
 
 // A connection for streams: local (connect with null: files and progressive addresses, reported
@@ -18,6 +23,8 @@ namespace flash::net {
 class NetConnection : public events::EventDispatcher {
  public:
   NetConnection();
+  // A connection of the movie that `player` runs: it also answers with the methods installed there.
+  explicit NetConnection(Player& player);
   ~NetConnection() override;
 
   // null (an invalid or null QVariant) for a local connection, else a server address "rtmp://...".
@@ -29,10 +36,20 @@ class NetConnection : public events::EventDispatcher {
   QString uri() const { return uri_; }
   bool isLocal() const { return local_; }
 
+  // The object a media server's calls go to first: its methods by name.
+  const ServerMethods& client() const { return client_; }
+  void setClient(ServerMethods client) { client_ = std::move(client); }
+  // Where a media server's call on this connection arrives: answered by the client's method of that
+  // name, else by the one the movie installed for all connections. A call that nothing answers raises
+  // an asyncError event and answers undefined (an invalid QVariant).
+  QVariant callClient(const QString& method, const QVariantList& arguments);
+
  private:
   void report(const QString& code, const QString& level);
 
   std::unique_ptr<::media::RtmpConnector> connector_;
+  Player* player_ = nullptr;
+  ServerMethods client_;
   QString uri_;
   bool connected_ = false;
   bool local_ = false;

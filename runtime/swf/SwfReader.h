@@ -10,7 +10,8 @@ struct ReadResult {
 };
 
 // Reads a SWF container ("FWS", or "CWS" with a zlib body): the header, FileAttributes,
-// SetBackgroundColor and SymbolClass; other tags are kept unread, found by their length.
+// SetBackgroundColor, SymbolClass, filled shapes (DefineShape3) and what the first frame places
+// (PlaceObject2); other tags are kept unread, found by their length.
 ReadResult readMovie(const QByteArray& file);
 
 }  // namespace flash::swf

@@ -1,6 +1,7 @@
 #include "movie/classes/TimeLine.h"
 #include "movie/classes/VideoPlayer.h"
 #include "movie/classes/VolumeControl.h"
+#include "runtime/display/Shape.h"
 #include "runtime/display/Stage.h"
 #include "runtime/text/TextField.h"
 #include "tests/movie/MovieHostFixture.h"
@@ -74,7 +75,13 @@ TEST(SkinAssembly, BuildsTheScreenFromALocalSkinAndFollowsTheStage)
   ASSERT_TRUE(StartWithSkin(host, skin.path()));
   classes::VideoPlayer& movie = host.movie();
   EXPECT_EQ(movie.typeSkin, "xml");
+  // While the skin loads, the movie shows what its frame holds: the thin line.
+  ASSERT_EQ(movie.numChildren(), 1);
+  const auto line = movie.getChildAt(0);
   ASSERT_TRUE(WaitForStartup(host));
+  EXPECT_EQ(movie.getChildAt(0), line);
+  EXPECT_EQ(movie.getChildIndex(movie.back.get()), 1);
+  EXPECT_EQ(movie.getChildIndex(movie.backScreen.get()), 2);
   EXPECT_TRUE(movie.loadedState.isEmpty());
   EXPECT_TRUE(ErrorReports(host).isEmpty());
   const struct {
@@ -174,6 +181,46 @@ TEST(SkinAssembly, EachBrokenPartHasItsReportAndItsOutcome)
     }
     EXPECT_FALSE(host.names().contains("onPlayerInitComplete"));
     EXPECT_EQ(ErrorReports(host).size(), c.report.isEmpty() ? 0 : 1);
+  }
+}
+
+TEST(SkinAssembly, LoadedPicturesEndAtTheSizeTheirEntryGives)
+{
+  // The sample's buttons are 34 × 34 (play, pause) and 26 × 26 (full screen) pictures.
+  const struct {
+    const char* name;
+    QByteArray from;
+    QByteArray to;
+    QSizeF play;
+  } cases[] = {
+      {"sizes as drawn", {}, {}, {34, 34}},
+      {"other sizes", R"(out="play_over.png" width="34" height="34")", R"(out="play_over.png" width="23" height="39")",
+       {23, 39}},
+      {"no sizes", R"(out="play_over.png" width="34" height="34")", R"(out="play_over.png")", {34, 34}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkinFolder skin;
+    if (!c.from.isEmpty()) {
+      skin.write("skin.xml", skin.read("skin.xml").replace(c.from, c.to));
+    }
+    MovieHost host;
+    ASSERT_TRUE(StartWithSkin(host, skin.path()));
+    ASSERT_TRUE(WaitForStartup(host));
+    classes::VideoPlayer& movie = host.movie();
+    EXPECT_NEAR(movie.playBtn->width(), c.play.width(), 1e-9);
+    EXPECT_NEAR(movie.playBtn->height(), c.play.height(), 1e-9);
+    EXPECT_NEAR(movie.pauseBtn->width(), 34, 1e-9);
+    EXPECT_NEAR(movie.pauseBtn->height(), 34, 1e-9);
+    EXPECT_NEAR(movie.fullscreenBtn->width(), 26, 1e-9);
+    EXPECT_NEAR(movie.fullscreenBtn->height(), 26, 1e-9);
+    // The speaker pictures may come after the bars: the control ends at 78 × 30 once all are in.
+    const auto speakersIn = [&] {
+      return movie.volume->speacer->width() == 16 && movie.volume->speacer_mute->width() == 16;
+    };
+    EXPECT_TRUE(host.waitFor(speakersIn));
+    EXPECT_NEAR(movie.volume->width(), 78, 1e-9);
+    EXPECT_NEAR(movie.volume->height(), 30, 1e-9);
   }
 }
 

@@ -4,9 +4,12 @@
 #include "movie/classes/VideoInfo.h"
 #include "movie/classes/VideoPlayer.h"
 #include "movie/classes/VolumeControl.h"
+#include "runtime/display/Shape.h"
+#include "runtime/events/ErrorEvent.h"
 #include "runtime/display/Stage.h"
 #include "runtime/media/MpvStream.h"
 #include "runtime/media/Video.h"
+#include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
 #include "runtime/text/TextField.h"
 #include "tests/movie/MovieHostFixture.h"
@@ -47,8 +50,11 @@ TEST(ClockText, LabelsOfTimes)
       {3600, SkinKind::Default, "59:59"},   {30.0, SkinKind::Default, "00:29"},  {30.2, SkinKind::Default, "00:30"},
       {0, SkinKind::Default, "00:00"},      {0, SkinKind::Xml, "00:00:00"},      {90.5, SkinKind::Xml, "00:01:30"},
       {3600, SkinKind::Xml, "00:59:59"},    {3725.4, SkinKind::Xml, "01:02:05"}, {4500.5, SkinKind::Default, "75:00"},
-      {6000.5, SkinKind::Default, "00:00"}, {std::nan(""), SkinKind::Default, "00:00"},
-      {-3, SkinKind::Xml, "00:00:00"},
+      {std::nan(""), SkinKind::Default, "00:00"}, {-3, SkinKind::Xml, "00:00:00"},
+      // Long times in full: minutes go on past 99 in the built-in look, hours past 99 with a skin.
+      {5999.5, SkinKind::Default, "99:59"},  {6000.5, SkinKind::Default, "100:00"},
+      {7200, SkinKind::Default, "119:59"},   {7200, SkinKind::Xml, "01:59:59"},
+      {360000.5, SkinKind::Xml, "100:00:00"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(classes::ClockText(c.seconds, c.skin), c.text) << c.seconds;
@@ -117,6 +123,9 @@ TEST_F(VideoPlayerTest, StartParametersAreReadAsTheMovieReadsThem)
       {"volume=150", false, false, 99, false},
       {"volume=50", false, false, 49, false},
       {"volume=", false, false, -1, false},
+      {"volume=0x32", false, false, 49, false},
+      {"volume= 25 ", false, false, 24, false},
+      {"volume=half", false, false, 99, false},
       {"url=" + QString("/x/clip.flv"), false, false, 99, false},
       {"type_video=flv", false, false, 99, false},
   };
@@ -173,6 +182,26 @@ TEST_F(VideoPlayerTest, DefaultLayoutAtTheMoviesSizeAndAfterAResize)
   EXPECT_NEAR(movie.timeline->width(), 600 - 162.9, 1e-9);
   EXPECT_NEAR(movie.volume->x(), 553, 1e-9);
   EXPECT_NEAR(movie.backScreen->width(), 404, 1e-9);
+}
+
+TEST_F(VideoPlayerTest, TheMoviesFrameHoldsAThinLineBelowEverythingTheMovieBuilds)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&url=" + clip()));
+  classes::VideoPlayer& movie = host.movie();
+  const auto line = std::dynamic_pointer_cast<flash::display::Shape>(movie.getChildAt(0));
+  ASSERT_NE(line, nullptr);
+  EXPECT_NEAR(line->x(), 19.95, 1e-9);
+  EXPECT_NEAR(line->y(), 162.85, 1e-9);
+  EXPECT_NEAR(line->width(), 0.25, 1e-9);
+  EXPECT_NEAR(line->height(), 17, 1e-9);
+  const std::shared_ptr<flash::display::DisplayObject> bottomUp[] = {
+      movie.back, movie.backScreen, movie.panel, movie.playBtn, movie.pauseBtn, movie.fullscreenBtn,
+      movie.timeCurr, movie.timeFull, movie.mcScreen, movie.preloader, movie.timeline, movie.volume};
+  for (int index = 0; index < static_cast<int>(std::size(bottomUp)); ++index) {
+    EXPECT_EQ(movie.getChildAt(index + 1), bottomUp[index]) << "child " << index + 1;
+  }
+  EXPECT_EQ(movie.numChildren(), 13);
 }
 
 TEST_F(VideoPlayerTest, PictureFitsTheScreenAreaWithControlsShownAndHidden)
@@ -254,6 +283,46 @@ TEST_F(VideoPlayerTest, VolumeAndMuteReachTheStream)
   EXPECT_DOUBLE_EQ(engine.volume(), 0.49);
 }
 
+TEST_F(VideoPlayerTest, NewStreamsKeepTheVolumeTheUserSet)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + clip()));
+  classes::VideoPlayer& movie = host.movie();
+  host.callMovie("setVolume", {50});
+  // Every stream plays at the level the control reports (one less than it holds), and stays there.
+  for (int replay = 1; replay <= 3; ++replay) {
+    host.callMovie("playVideo", {"flv", clip()});
+    ASSERT_TRUE(movie.stream);
+    EXPECT_DOUBLE_EQ(movie.stream->engine().volume(), 0.49) << "replay " << replay;
+    EXPECT_DOUBLE_EQ(movie.volume->curr_vol, 50) << "replay " << replay;
+  }
+  host.callMovie("setMute", {true});
+  host.callMovie("playVideo", {"flv", clip()});
+  EXPECT_DOUBLE_EQ(movie.stream->engine().volume(), 0.0);
+  host.callMovie("setMute", {false});
+  EXPECT_DOUBLE_EQ(movie.stream->engine().volume(), 0.49);
+  EXPECT_EQ(movie.volume->getVolume(), 49);
+}
+
+TEST_F(VideoPlayerTest, TheElapsedTimeNeverShowsMoreThanTheTotal)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + clip()));
+  ASSERT_TRUE(host.waitForStatus("NetStream.Play.Stop"));
+  classes::VideoPlayer& movie = host.movie();
+  ASSERT_GT(movie.stream->time(), 4);
+  // Metadata that gives a little less than the stream really runs, as MP4 files often do.
+  movie.videoinfo->onMetaData({{"duration", 3.5}});
+  host.advanceClock(500);
+  EXPECT_EQ(movie.timeFull->text(), "00:03");
+  EXPECT_EQ(movie.timeCurr->text(), "00:03");
+  movie.videoinfo->onMetaData({{"width", 320}});
+  host.advanceClock(500);
+  EXPECT_EQ(movie.timeCurr->text(), "00:04") << "without a length the stream's own time is shown";
+  movie.videoinfo->onMetaData({{"duration", 7200.0}});
+  EXPECT_EQ(movie.timeFull->text(), "119:59");
+}
+
 TEST_F(VideoPlayerTest, WhatCannotBePlayedEndsInStreamNotFoundWithThePlayButtonShown)
 {
   for (const QString& url : {folder->path() + "/missing.flv", QString("/dev/null")}) {
@@ -291,6 +360,31 @@ TEST_F(VideoPlayerTest, ServerStreamsByTheirNamesAndTheServersFailures)
   down.callMovie("playVideo", {"rtmp", QString("rtmp://127.0.0.1:%1/vod/clip.flv").arg(NginxServer::UnusedPort())});
   EXPECT_TRUE(down.waitForStatus("NetConnection.Connect.Failed"));
   EXPECT_EQ(down.movie().stream, nullptr);
+}
+
+TEST_F(VideoPlayerTest, EveryConnectionAnswersAMediaServersBandwidthCheck)
+{
+  // nginx's RTMP module never makes these calls (a librtmp trace of its connect shows none), so the
+  // server's calls are made here where they arrive: the connection's entry point for a server's calls.
+  NginxServer server(folder->path(), folder->path());
+  ASSERT_TRUE(server.start()) << server.error().toStdString();
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&url=" + clip()));
+  classes::VideoPlayer& movie = host.movie();
+  const auto answersBandwidthCheck = [](flash::net::NetConnection& connection) {
+    auto unanswered = std::make_shared<int>(0);
+    connection.addEventListener(flash::events::AsyncErrorEvent::ASYNC_ERROR,
+                                [unanswered](flash::events::Event&) { ++*unanswered; });
+    const QVariant check = connection.callClient("onBWCheck", {QVariant(), 16384.0});
+    const QVariant done = connection.callClient("onBWDone", {});
+    return check == QVariant(0.0) && !done.isValid() && *unanswered == 0;
+  };
+  ASSERT_TRUE(movie.connection);
+  EXPECT_TRUE(answersBandwidthCheck(*movie.connection)) << "local connection";
+  host.callMovie("playVideo", {"rtmp", server.rtmpBase() + "/vod/clip.flv"});
+  ASSERT_TRUE(host.waitForStatus("NetConnection.Connect.Success"));
+  EXPECT_TRUE(answersBandwidthCheck(*movie.connection)) << "connection to the server";
+  EXPECT_TRUE(host.waitForStatus("NetStream.Buffer.Full"));
 }
 
 TEST_F(VideoPlayerTest, AnAddressThatIsNoMediaServerIsASecurityError)

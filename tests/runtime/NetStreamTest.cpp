@@ -1,4 +1,5 @@
 #include "runtime/Player.h"
+#include "runtime/events/ErrorEvent.h"
 #include "runtime/events/NetStatusEvent.h"
 #include "runtime/media/MpvStream.h"
 #include "runtime/media/Video.h"
@@ -95,6 +96,35 @@ TEST_F(NetStreamTest, LocalConnectionSucceedsDuringTheCall)
   EXPECT_EQ(recorder.codes, QStringList({"NetConnection.Connect.Success"}));
   EXPECT_TRUE(connection->connected());
   EXPECT_TRUE(connection->isLocal());
+}
+
+TEST_F(NetStreamTest, AServersCallIsAnsweredByTheClientFirstThenByWhatTheMovieInstalledForAll)
+{
+  auto player = MakePlayer();
+  player->netConnectionMethods()["onBWCheck"] = [](const QVariantList& arguments) {
+    return QVariant(arguments.size() * 10.0);
+  };
+  NetConnection connection(*player);
+  QStringList unanswered;
+  connection.addTypedListener<flash::events::AsyncErrorEvent>(
+      flash::events::AsyncErrorEvent::ASYNC_ERROR,
+      [&](flash::events::AsyncErrorEvent& event) { unanswered << event.text(); });
+  EXPECT_EQ(connection.callClient("onBWCheck", {1, "two"}), QVariant(20.0));
+  connection.setClient({{"onBWCheck", [](const QVariantList&) { return QVariant(7.0); }}});
+  EXPECT_EQ(connection.callClient("onBWCheck", {}), QVariant(7.0));
+  EXPECT_TRUE(unanswered.isEmpty());
+
+  EXPECT_FALSE(connection.callClient("onFCSubscribe", {}).isValid());
+  ASSERT_EQ(unanswered.size(), 1);
+  EXPECT_TRUE(unanswered[0].contains("onFCSubscribe")) << unanswered[0].toStdString();
+
+  // A connection of no movie has only its own client.
+  NetConnection alone;
+  alone.addTypedListener<flash::events::AsyncErrorEvent>(
+      flash::events::AsyncErrorEvent::ASYNC_ERROR,
+      [&](flash::events::AsyncErrorEvent& event) { unanswered << event.text(); });
+  EXPECT_FALSE(alone.callClient("onBWCheck", {}).isValid());
+  EXPECT_EQ(unanswered.size(), 2);
 }
 
 TEST_F(NetStreamTest, PlaysAFileIntoAVideoWithItsMetadata)

@@ -53,6 +53,95 @@ TEST(RuntimeSwfReader, ReadsWhatTheWriterWrote)
   }
 }
 
+namespace {
+
+// A movie whose first frame places a solid triangle with a curved side and, turned and scaled, a
+// box filled with a gradient.
+MovieFile MovieWithShapes()
+{
+  MovieFile movie = PlayerMovie();
+  FillStyle solid;
+  solid.argb = 0x80FF0000;
+  ShapeDefinition triangle;
+  triangle.bounds = QRectF(0, 0, 10, 8);
+  triangle.fills = {solid};
+  triangle.outlines = {
+      {1, QPointF(0, 8), {{QPointF(5, 0), QPointF(1.5, 2)}, {QPointF(10, 8), {}}, {QPointF(0, 8), {}}}}};
+  FillStyle gradient;
+  gradient.kind = FillStyle::Kind::LinearGradient;
+  gradient.gradientMatrix = {0, 17 / 1638.4, -0.25 / 1638.4, 0, 0.125, 8.5};
+  gradient.stops = {{0, 0xFFFCFCFC}, {128, 0x7F102030}, {255, 0xFFBFBFBF}};
+  ShapeDefinition box;
+  box.bounds = QRectF(0, 0, 0.25, 17);
+  box.fills = {solid, gradient};
+  box.outlines = {{2,
+                   QPointF(0, 0),
+                   {{QPointF(0.25, 0), {}}, {QPointF(0.25, 17), {}}, {QPointF(0, 17), {}}, {QPointF(0, 0), {}}}}};
+  movie.shapes[1] = triangle;
+  movie.shapes[7] = box;
+  Placement first;
+  first.depth = 3;
+  first.character = 1;
+  first.matrix = {2, 0, 0, 0.5, -4.5, 162.85};
+  first.name = QStringLiteral("triangle");
+  Placement second;
+  second.depth = 1;
+  second.character = 7;
+  second.matrix = {0, 1, -1, 0, 19.95, 0.05};
+  movie.firstFrame = {first, second};
+  return movie;
+}
+
+}  // namespace
+
+TEST(RuntimeSwfReader, ReadsTheShapesAndPlacementsOfTheFirstFrame)
+{
+  const MovieFile written = MovieWithShapes();
+  const ReadResult read = readMovie(writeMovie(written));
+  ASSERT_TRUE(read.movie.has_value()) << read.error.toStdString();
+  const MovieFile& movie = *read.movie;
+  ASSERT_EQ(movie.shapes.size(), 2u);
+  const ShapeDefinition& triangle = movie.shapes.at(1);
+  EXPECT_EQ(triangle.bounds, QRectF(0, 0, 10, 8));
+  ASSERT_EQ(triangle.fills.size(), 1u);
+  EXPECT_EQ(triangle.fills[0].kind, FillStyle::Kind::Solid);
+  EXPECT_EQ(triangle.fills[0].argb, 0x80FF0000u);
+  ASSERT_EQ(triangle.outlines.size(), 1u);
+  EXPECT_EQ(triangle.outlines[0].fill, 1);
+  EXPECT_EQ(triangle.outlines[0].start, QPointF(0, 8));
+  ASSERT_EQ(triangle.outlines[0].edges.size(), 3u);
+  EXPECT_EQ(triangle.outlines[0].edges[0].to, QPointF(5, 0));
+  EXPECT_EQ(triangle.outlines[0].edges[0].control, std::optional<QPointF>(QPointF(1.5, 2)));
+  EXPECT_EQ(triangle.outlines[0].edges[2].to, QPointF(0, 8));
+  EXPECT_FALSE(triangle.outlines[0].edges[2].control.has_value());
+
+  const ShapeDefinition& box = movie.shapes.at(7);
+  ASSERT_EQ(box.fills.size(), 2u);
+  const FillStyle& gradient = box.fills[1];
+  EXPECT_EQ(gradient.kind, FillStyle::Kind::LinearGradient);
+  EXPECT_NEAR(gradient.gradientMatrix.b, 17 / 1638.4, 1e-6);
+  EXPECT_NEAR(gradient.gradientMatrix.c, -0.25 / 1638.4, 1e-6);
+  EXPECT_NEAR(gradient.gradientMatrix.ty, 8.5, 1e-9);
+  ASSERT_EQ(gradient.stops.size(), 3u);
+  EXPECT_EQ(gradient.stops[1].ratio, 128);
+  EXPECT_EQ(gradient.stops[1].argb, 0x7F102030u);
+  ASSERT_EQ(box.outlines.size(), 1u);
+  EXPECT_EQ(box.outlines[0].fill, 2);
+  EXPECT_EQ(box.outlines[0].edges[1].to, QPointF(0.25, 17));
+
+  ASSERT_EQ(movie.firstFrame.size(), 2u);
+  EXPECT_EQ(movie.firstFrame[0].depth, 3);
+  EXPECT_EQ(movie.firstFrame[0].character, 1);
+  EXPECT_EQ(movie.firstFrame[0].name, "triangle");
+  EXPECT_EQ(movie.firstFrame[0].matrix.a, 2);
+  EXPECT_EQ(movie.firstFrame[0].matrix.d, 0.5);
+  EXPECT_NEAR(movie.firstFrame[0].matrix.tx, -4.5, 1e-9);
+  EXPECT_NEAR(movie.firstFrame[0].matrix.ty, 162.85, 1e-9);
+  EXPECT_EQ(movie.firstFrame[1].matrix.b, 1);
+  EXPECT_EQ(movie.firstFrame[1].matrix.c, -1);
+  EXPECT_NEAR(movie.firstFrame[1].matrix.tx, 19.95, 1e-9);
+}
+
 TEST(RuntimeSwfReader, TheHeaderLengthCountsTheUncompressedFile)
 {
   MovieFile movie = PlayerMovie();
@@ -134,7 +223,33 @@ INSTANTIATE_TEST_SUITE_P(
                      file[tag] = static_cast<char>((quint8(file[tag]) & 0xC0) | 0x3E);
                      return file;
                    },
-                   "truncated"}));
+                   "truncated"},
+        BrokenCase{"first frame places what the file does not define",
+                   [] {
+                     MovieFile movie = MovieWithShapes();
+                     movie.shapes.erase(7);
+                     return writeMovie(movie);
+                   },
+                   "places character 7, which it does not define"},
+        BrokenCase{"shape cut short",
+                   [] {
+                     MovieFile movie = PlayerMovie();
+                     // Id 1, empty bounds, two solid fills, but the tag ends inside the first colour.
+                     movie.otherTags.push_back(
+                         Tag{TagCode::DefineShape3, QByteArray("\x01\x00\x00\x02\x00\x10\x20", 7)});
+                     return writeMovie(movie);
+                   },
+                   "truncated"},
+        BrokenCase{"outlined shape",
+                   [] {
+                     MovieFile movie = PlayerMovie();
+                     // Id 1, empty bounds, no fills, one line style 1 pixel wide, black.
+                     movie.otherTags.push_back(
+                         Tag{TagCode::DefineShape3,
+                             QByteArray("\x01\x00\x00\x00\x01\x14\x00\x00\x00\x00\xFF\x00", 12)});
+                     return writeMovie(movie);
+                   },
+                   "outlined shape"}));
 
 TEST(RuntimeSwfReader, AMovieWhoseRootClassIsUnknownDoesNotStart)
 {
