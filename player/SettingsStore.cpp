@@ -1,5 +1,7 @@
 #include "player/SettingsStore.h"
 
+#include "player/SettingsFileFormat.h"
+
 #include "shared/ErrorReport.h"
 
 #include <QDateTime>
@@ -8,8 +10,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <QStringTokenizer>
 
 namespace {
 
@@ -116,24 +116,6 @@ void WriteMissingSettings(const QString& keyPath, const QList<QPair<QString, QSt
     }
     throw ApplicationError(QStringLiteral("Failed to set data for '%1'").arg(firstWritten));
   }
-}
-
-bool LooksLikeSettingsFile(const QByteArray& content)
-{
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8(content);
-  if (utf8.hasError() || content.contains('\0')) {
-    return false;
-  }
-  for (QStringView line : QStringTokenizer(text, u'\n')) {
-    line = line.trimmed();
-    const bool fits = line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#') ||
-                      (line.startsWith(u'[') && line.endsWith(u']')) || line.indexOf(u'=') > 0;
-    if (!fits) {
-      return false;
-    }
-  }
-  return true;
 }
 
 QString ReadSetting(const QString& keyPath, const QString& name)

@@ -37,10 +37,6 @@ QString ReadSetting(const QString& keyPath, const QString& name);
 // "Failed to create key <path>" or "Failed to set data for '<name>'" when the file cannot be written.
 void WriteMissingSettings(const QString& keyPath, const QList<QPair<QString, QString>>& defaults);
 
-// True for text laid out as a settings file: UTF-8 lines that are blank, comments, "[section]"
-// headers or "name=value" entries.
-bool LooksLikeSettingsFile(const QByteArray& content);
-
 // Checks that the settings file can be read. A file that cannot be read, parsed, or is no settings file
 // at all is moved aside
 // (never overwritten) so that a new one can be started; the result then tells the user where the old

@@ -1,4 +1,5 @@
 #include "player/SettingsStore.h"
+#include "player/SettingsFileFormat.h"
 
 #include "shared/ErrorReport.h"
 #include "tests/support/TestEnvironment.h"
