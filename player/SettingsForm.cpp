@@ -6,6 +6,7 @@
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -96,11 +98,28 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   connect(SaveSettings, &QPushButton::clicked, this, [this] { RunHandler([this] { SaveSettingsClick(); }); });
   connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler([this] { CancelClick(); }); });
   connect(About, &QPushButton::clicked, this, [this] { RunHandler([this] { AboutClick(); }); });
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSettingsForm::followFocus);
+}
+
+void TSettingsForm::followFocus(QWindow* focused)
+{
+  if (focused != nullptr && focused == windowHandle()) {
+    return;
+  }
+  if (focused == nullptr) {
+    cameFrom_ = CameFrom::OtherApplication;
+  } else if (folderDialog_ != nullptr && focused == folderDialog_->windowHandle()) {
+    cameFrom_ = CameFrom::FolderDialog;
+  } else {
+    cameFrom_ = CameFrom::OtherWindow;
+  }
 }
 
 bool TSettingsForm::event(QEvent* event)
 {
-  if (event->type() == QEvent::WindowActivate) {
+  // Coming back from another window of this program shows the saved values again; unsaved choices stay
+  // when the folder dialog closes or the user comes back from another application.
+  if (event->type() == QEvent::WindowActivate && cameFrom_ == CameFrom::OtherWindow) {
     RunHandler([this] { FormActivate(); });
   }
   return QDialog::event(event);
@@ -130,11 +149,14 @@ void TSettingsForm::FormActivate()
 
 void TSettingsForm::BrowseClick()
 {
-  const QString folder = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Select Directory"), OutputDirectorySettings->text(),
-      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (!folder.isEmpty()) {
-    OutputDirectorySettings->setText(folder);
+  QFileDialog dialog(this, QStringLiteral("Select Directory"), OutputDirectorySettings->text());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  folderDialog_ = &dialog;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  folderDialog_ = nullptr;
+  if (chosen) {
+    OutputDirectorySettings->setText(dialog.selectedFiles().constFirst());
   }
 }
 

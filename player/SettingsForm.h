@@ -39,7 +39,13 @@ class TSettingsForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Where the focus was before this dialog became active again.
+  enum class CameFrom { Nowhere, OtherApplication, FolderDialog, OtherWindow };
+  void followFocus(class QWindow* focused);
+
   TAboutForm* aboutForm_ = nullptr;
+  CameFrom cameFrom_ = CameFrom::Nowhere;
+  class QFileDialog* folderDialog_ = nullptr;
 };
 
 // The quality codes by list entry, and the entries' texts (runs of blanks line up the numbers).
