@@ -103,7 +103,8 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
 
 void TSettingsForm::followFocus(QWindow* focused)
 {
-  if (focused != nullptr && focused == windowHandle()) {
+  // Pop-ups (menus, completion lists) belong to the window that opened them.
+  if (focused != nullptr && (focused == windowHandle() || focused->type() == Qt::Popup || focused->type() == Qt::ToolTip)) {
     return;
   }
   if (focused == nullptr) {

@@ -68,21 +68,9 @@ QString DesktopSession::activeWindow()
 
 QRect DesktopSession::geometry(const QString& window)
 {
-  QRect rect;
-  for (const QString& line : xdo({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window}).split('\n')) {
-    const QString name = line.section(QLatin1Char('='), 0, 0);
-    const int value = line.section(QLatin1Char('='), 1).toInt();
-    if (name == QStringLiteral("X")) {
-      rect.moveLeft(value);
-    } else if (name == QStringLiteral("Y")) {
-      rect.moveTop(value);
-    } else if (name == QStringLiteral("WIDTH")) {
-      rect.setWidth(value);
-    } else if (name == QStringLiteral("HEIGHT")) {
-      rect.setHeight(value);
-    }
-  }
-  return rect;
+  bool ok = false;
+  const quint32 id = window.toUInt(&ok);
+  return ok ? desktop_.windowGeometry(id) : QRect();
 }
 
 void DesktopSession::click(const QString& window, QPoint point, int button, int repeat)

@@ -64,6 +64,26 @@ QProcessEnvironment XDesktop::environment() const
   return environment;
 }
 
+QRect XDesktop::windowGeometry(quint32 window) const
+{
+  xcb_connection_t* connection = xcb_connect(display_.toLatin1().constData(), nullptr);
+  const std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> closer(connection, &xcb_disconnect);
+  if (xcb_connection_has_error(connection)) {
+    return {};
+  }
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> size(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr), &std::free);
+  // The window manager's frame is the window's parent: the position on the root comes from a translation.
+  std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> place(
+      xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr),
+      &std::free);
+  if (!size || !place) {
+    return {};
+  }
+  return QRect(place->dst_x, place->dst_y, size->width, size->height);
+}
+
 bool XDesktop::startServer()
 {
   // Xvfb picks a free display itself and writes its number on the given descriptor once it accepts clients.

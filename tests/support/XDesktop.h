@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -24,6 +25,8 @@ class XDesktop {
   QSize screenSize() const { return screenSize_; }
   // The caller's environment with this screen as DISPLAY and Qt told to use it.
   QProcessEnvironment environment() const;
+  // Where a window's client area lies on the screen, as the X server has it; empty for an unknown window.
+  QRect windowGeometry(quint32 window) const;
 
  private:
   bool startServer();

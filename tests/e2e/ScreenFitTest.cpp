@@ -21,9 +21,14 @@ struct FitCase {
   bool scaledDown;
 };
 
-class WindowFitTest : public ::testing::TestWithParam<FitCase> {};
+void PrintTo(const FitCase& fit, std::ostream* out)
+{
+  *out << fit.name;
+}
 
-TEST_P(WindowFitTest, TheWindowTakesThePictureShapeAndStaysOnTheScreen)
+class ScreenFitTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(ScreenFitTest, TheWindowTakesThePictureShapeAndStaysOnTheScreen)
 {
   const FitCase& fit = GetParam();
   DesktopSession session(fit.screen);
@@ -60,7 +65,7 @@ TEST_P(WindowFitTest, TheWindowTakesThePictureShapeAndStaysOnTheScreen)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Videos, WindowFitTest,
+    Videos, ScreenFitTest,
     ::testing::Values(FitCase{"full hd on a laptop screen", {1280, 800}, {1920, 1080}, "", 0, {1920, 1080}, true},
                       FitCase{"phone video", {1280, 1024}, {1920, 1080}, "", 90, {1080, 1920}, true},
                       FitCase{"anamorphic", {1280, 1024}, {640, 480}, "setsar=4/3", 0, {853, 480}, false}),
@@ -68,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
       return QString::fromLatin1(info.param.name).replace(' ', '_').toStdString();
     });
 
-TEST(WindowRefitTest, ASecondVideoOfTheSameSizeIsLaidOutAsTheFirst)
+TEST(ScreenRefitTest, ASecondVideoOfTheSameSizeIsLaidOutAsTheFirst)
 {
   DesktopSession session;
   ASSERT_TRUE(session.start()) << session.error().toStdString();
