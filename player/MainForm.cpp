@@ -126,6 +126,11 @@ void TMainForm::BuildLayout()
 
   // Keys work whichever widget of the window has the focus.
   qApp->installEventFilter(this);
+
+  stillMouse_ = new QTimer(this);
+  stillMouse_->setSingleShot(true);
+  stillMouse_->setInterval(2000);
+  connect(stillMouse_, &QTimer::timeout, this, [this] { RunHandler([this] { FullScreenMouseStill(); }); });
 }
 
 QPushButton* TMainForm::AddPanelButton(const QString& name, const QString& caption, const QString& glyph, int left,
@@ -449,6 +454,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event)
       return true;
     }
     break;
+  case QEvent::MouseMove:
+    if (watched == FlashPlayer && fullScreen_) {
+      RunHandler([this] { FullScreenMouseMoved(); });
+    }
+    break;
   case QEvent::MouseButtonDblClick:
     if (watched == FlashPlayer && static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton) {
       RunHandler([this] { Movie().setFullScreen(!fullScreen_); });
@@ -526,6 +536,40 @@ void TMainForm::ChangeVolumeBy(int bars)
   StoreVolume();
 }
 
+void TMainForm::FullScreenChanged(bool fullScreen)
+{
+  fullScreen_ = fullScreen;
+  // The movie hides its controls on the way in and shows them on the way out by itself.
+  fullScreenControlsShown_ = false;
+  if (fullScreen) {
+    stillMouse_->start();
+  } else {
+    stillMouse_->stop();
+    FlashPlayer->unsetCursor();
+  }
+}
+
+void TMainForm::FullScreenMouseMoved()
+{
+  if (!fullScreenControlsShown_) {
+    fullScreenControlsShown_ = true;
+    Movie().showControls();
+  }
+  stillMouse_->start();
+}
+
+void TMainForm::FullScreenMouseStill()
+{
+  if (!fullScreen_) {
+    return;
+  }
+  if (fullScreenControlsShown_) {
+    fullScreenControlsShown_ = false;
+    Movie().hideControls();
+  }
+  FlashPlayer->setCursor(Qt::BlankCursor);
+}
+
 void TMainForm::StoreVolume()
 {
   if (SettingsKeyExists(SettingsKeyPath)) {
@@ -586,7 +630,7 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
     playing_ = *reading.playing;
   }
   if (reading.fullScreen) {
-    fullScreen_ = *reading.fullScreen;
+    FullScreenChanged(*reading.fullScreen);
   }
   if (reading.volume || reading.muted) {
     if (reading.volume) {

@@ -83,6 +83,9 @@ class TMainForm : public QWidget {
   void SeekBy(double seconds);
   void ChangeVolumeBy(int bars);
   void StoreVolume();
+  void FullScreenChanged(bool fullScreen);
+  void FullScreenMouseMoved();
+  void FullScreenMouseStill();
   bool OwnsInputOf(QObject* watched) const;
   QString MissingToolText(const QString& name, const QString& path) const;
 
@@ -93,6 +96,9 @@ class TMainForm : public QWidget {
   int volumeLevel_ = 100;
   bool muted_ = false;
   bool playable_ = true;
+  // In full screen: the controls and the pointer show while the mouse moves.
+  class QTimer* stillMouse_ = nullptr;
+  bool fullScreenControlsShown_ = false;
   bool audioOnly_ = false;
 };
 

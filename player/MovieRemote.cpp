@@ -38,6 +38,16 @@ void MovieRemote::setFullScreen(bool fullScreen)
                                           {fullScreen ? QStringLiteral("full") : QStringLiteral("normal")}));
 }
 
+void MovieRemote::showControls()
+{
+  control_.CallFunction(xml::encodeInvoke(QStringLiteral("showAllControl"), {}));
+}
+
+void MovieRemote::hideControls()
+{
+  control_.CallFunction(xml::encodeInvoke(QStringLiteral("hideAllControl"), {}));
+}
+
 std::optional<double> MovieRemote::position()
 {
   return number("getCurrPosition");

@@ -16,6 +16,8 @@ class MovieRemote {
   void setVolume(double level);
   void setMute(bool mute);
   void setFullScreen(bool fullScreen);
+  void showControls();
+  void hideControls();
   // Empty when no movie runs or the movie knows no value.
   std::optional<double> position();
   std::optional<double> duration();

@@ -182,4 +182,33 @@ TEST_F(PlayerKeysTest, CtrlOOpensTheOpenDialogWhateverHasTheFocus)
   EXPECT_FALSE(session.waitForWindow("^Open$").isEmpty());
 }
 
+TEST_F(PlayerKeysTest, InFullScreenTheControlsShowWhileTheMouseMovesAndAClickStillPauses)
+{
+  Play(MediaKind::Mp4WithAac, "big", 30);
+  const QSize screen = session.screenSize();
+  session.key("f");
+  ASSERT_TRUE(DesktopSession::LookUntil(
+      [&] { return session.geometry(session.activeWindow()).size() == screen; }));
+  // The movie's control bar is a light strip along the bottom of the screen when it shows.
+  const QRect bottom(0, screen.height() - 20, screen.width(), 14);
+  const auto controlsShown = [&] {
+    const QImage strip = session.screenshot("root").copy(bottom);
+    int light = 0;
+    for (int x = 0; x < strip.width(); x += 16) {
+      light += strip.pixelColor(x, strip.height() / 2).value() > 150 ? 1 : 0;
+    }
+    return light > strip.width() / 16 / 2;
+  };
+
+  session.xdo({"mousemove", "600", "500", "mousemove", "640", "520"});
+  EXPECT_TRUE(DesktopSession::LookUntil(controlsShown));
+  // Two seconds without a move hide them again.
+  EXPECT_TRUE(DesktopSession::LookUntil([&] { return !controlsShown(); }));
+
+  session.xdo({"mousemove", QString::number(screen.width() / 2), QString::number(screen.height() / 2), "click", "1"});
+  EXPECT_TRUE(DesktopSession::LookUntil([&] {
+    return session.pictureStandsStill("root", QRect(100, 100, screen.width() - 200, screen.height() - 300));
+  }));
+}
+
 }  // namespace
