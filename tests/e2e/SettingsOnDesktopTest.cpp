@@ -71,6 +71,7 @@ TEST_F(SettingsOnDesktopTest, ChoicesSurviveAVisitToAnotherProgram)
   clickOpenFolderCheckBox();
   session.xdo({"windowactivate", "--sync", otherWindow});
   ASSERT_TRUE(activeWindowIs(otherWindow));
+  DesktopSession::StayAway();
   session.xdo({"windowactivate", "--sync", settings});
   ASSERT_TRUE(activeWindowIs(settings));
 

@@ -111,12 +111,17 @@ bool DesktopSession::LookUntil(const std::function<bool()>& condition, int limit
   return condition();
 }
 
+void DesktopSession::StayAway(int ms)
+{
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
 bool DesktopSession::pictureStandsStill(const QString& window, const QRect& area)
 {
   const QImage before = screenshot(window).copy(area);
-  QEventLoop loop;
-  QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-  loop.exec();
+  StayAway(1000);
   const QImage after = screenshot(window).copy(area);
   return !before.isNull() && before == after;
 }

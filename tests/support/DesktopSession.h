@@ -50,6 +50,9 @@ class DesktopSession {
   // Looks again every tenth of a second until the condition holds, at most `limitMs`: nothing on the X
   // server announces a drawn picture or a finished probe.
   static bool LookUntil(const std::function<bool()>& condition, int limitMs = 15000);
+  // Stays away for a while, as a user looking at another program does. Qt lets a window stay active when
+  // the focus comes back within 400 ms of leaving, so a visit shorter than that is no visit for it.
+  static void StayAway(int ms = 1000);
   // Two pictures of the area a second apart are equal: the video stands still.
   bool pictureStandsStill(const QString& window, const QRect& area);
   // Share of the area's sample points that are neither black nor grey: a colourful picture shows.
