@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class PlayerEndToEndTest : public ::testing::Test {
@@ -52,6 +54,32 @@ TEST_F(PlayerEndToEndTest, OpensAVideoThroughItsDialogFitsTheWindowAndReplays)
   session.click(window, {80, 434 - 49 + 15});
   ASSERT_TRUE(DesktopSession::LookUntil(playing));
   EXPECT_EQ(session.geometry(window).size(), QSize(640, 434));
+}
+
+TEST_F(PlayerEndToEndTest, OnAScreenScaledByTwoTheCaptionsGrowWithIt)
+{
+  session.environment().insert("QT_SCALE_FACTOR", "2");
+  session.startPlayer();
+  const QString window = session.waitForWindow("^Kavo FLV Player$");
+  ASSERT_FALSE(window.isEmpty());
+  ASSERT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(640, 578); }));
+  const QImage client = session.screenshot("root").copy(session.geometry(window));
+  client.save(session.home() + "/scaled.png");
+
+  // The "Settings" caption right of its icon, in screen pixels: its letters are as tall as the scaled
+  // face makes them, not the size of the small bitmap face.
+  const QRect caption(2 * (218 + 22), 2 * 245, 2 * 40, 2 * 20);
+  int top = caption.bottom();
+  int bottom = caption.top();
+  for (int y = caption.top(); y <= caption.bottom(); ++y) {
+    for (int x = caption.left(); x <= caption.right(); ++x) {
+      if (client.pixelColor(x, y).value() < 90) {
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  EXPECT_GE(bottom - top + 1, 14) << "height of the caption's letters";
 }
 
 }  // namespace
