@@ -234,4 +234,33 @@ TEST_F(MainFormTest, AMissingFileKeepsTheStartWindowAndSaysSo)
   EXPECT_TRUE(form.FlashPlayer->isHidden());
 }
 
+TEST_F(MainFormTest, TheMovieStartsAtTheStoredVolumeAndAnUnreadableOneMeansFullAndUnmuted)
+{
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, home.path() + "/clip.mp4", 1));
+  const struct {
+    QString volume;
+    QString mute;
+    QString expected;
+  } cases[] = {
+      {"75", "true", "&volume=75&mute=true"},
+      {"0", "false", "&volume=0"},
+      {"loud", "yes", "&volume=100"},
+      {"250", "false", "&volume=100"},
+  };
+  for (const auto& c : cases) {
+    { TMainForm first; }  // writes the key and its defaults
+    WriteSetting(SettingsKeyPath, VolumeValue, c.volume);
+    WriteSetting(SettingsKeyPath, MuteValue, c.mute);
+    TMainForm form;
+    form.OpenFile(home.path() + "/clip.mp4");
+    EXPECT_TRUE(form.FlashPlayer->FlashVars().endsWith("&auto_play=true" + c.expected))
+        << form.FlashPlayer->FlashVars().toStdString();
+  }
+  // A value that is no text at all reads as unreadable too.
+  QSettings(SettingsFilePath(), QSettings::IniFormat).setValue(SettingsKeyPath + "/" + VolumeValue, QStringList{"a", "b"});
+  TMainForm form;
+  form.OpenFile(home.path() + "/clip.mp4");
+  EXPECT_TRUE(form.FlashPlayer->FlashVars().endsWith("&auto_play=true&volume=100")) << form.FlashPlayer->FlashVars().toStdString();
+}
+
 }  // namespace
