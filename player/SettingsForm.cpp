@@ -104,12 +104,22 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
 void TSettingsForm::followFocus(QWindow* focused)
 {
   // Pop-ups (menus, completion lists) belong to the window that opened them.
-  if (focused != nullptr && (focused == windowHandle() || focused->type() == Qt::Popup || focused->type() == Qt::ToolTip)) {
+  if (focused != nullptr && (focused->type() == Qt::Popup || focused->type() == Qt::ToolTip)) {
     return;
   }
   if (focused == nullptr) {
-    cameFrom_ = CameFrom::OtherApplication;
-  } else if (folderDialog_ != nullptr && focused == folderDialog_->windowHandle()) {
+    // No window of this program has the focus: the user went to another program, unless the window that
+    // had it has just closed (the focus then comes back here).
+    if (lastFocused_ != nullptr && lastFocused_->isVisible()) {
+      cameFrom_ = CameFrom::OtherApplication;
+    }
+    return;
+  }
+  lastFocused_ = focused;
+  if (focused == windowHandle()) {
+    return;
+  }
+  if (folderDialog_ != nullptr && focused == folderDialog_->windowHandle()) {
     cameFrom_ = CameFrom::FolderDialog;
   } else {
     cameFrom_ = CameFrom::OtherWindow;
@@ -118,9 +128,11 @@ void TSettingsForm::followFocus(QWindow* focused)
 
 bool TSettingsForm::event(QEvent* event)
 {
-  // Coming back from another window of this program shows the saved values again; unsaved choices stay
-  // when the folder dialog closes or the user comes back from another application.
-  if (event->type() == QEvent::WindowActivate && cameFrom_ == CameFrom::OtherWindow) {
+  // The first activation after showing and coming back from another window of this program show the saved
+  // values again; unsaved choices stay when the folder dialog closes or the user comes back from another
+  // application.
+  if (event->type() == QEvent::WindowActivate &&
+      (cameFrom_ == CameFrom::Nowhere || cameFrom_ == CameFrom::OtherWindow)) {
     RunHandler([this] { FormActivate(); });
   }
   return QDialog::event(event);
@@ -129,6 +141,7 @@ bool TSettingsForm::event(QEvent* event)
 void TSettingsForm::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
+  cameFrom_ = CameFrom::Nowhere;
   // Activation is up to the desktop; the controls must show the saved values from the first paint on.
   RunHandler([this] { FormActivate(); });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QWindow>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +48,7 @@ class TSettingsForm : public QDialog {
   TAboutForm* aboutForm_ = nullptr;
   CameFrom cameFrom_ = CameFrom::Nowhere;
   class QFileDialog* folderDialog_ = nullptr;
+  QPointer<QWindow> lastFocused_;
 };
 
 // The quality codes by list entry, and the entries' texts (runs of blanks line up the numbers).
