@@ -205,6 +205,8 @@ void TMainForm::ShowStatus(const QString& text)
 void TMainForm::ShowProblem(const QString& text)
 {
   ShowStatus(text);
+  // The whole text, where a narrow window cuts the panel short.
+  sStatusBar->setToolTip(text);
   // Seen by whoever started the program from a terminal too.
   std::fprintf(stderr, "%s\n", qPrintable(text));
 }
@@ -271,15 +273,17 @@ void TMainForm::ShowPlayer()
 
 void TMainForm::ShowSplashOverPicture(bool shown)
 {
+  const QPixmap art(QStringLiteral(":/player/splash.png"));
   if (!shown) {
     Splash->setVisible(false);
     Splash->setGeometry(0, 0, 320, 240);
-    Splash->setScaledContents(false);
+    Splash->setStyleSheet(QString());
+    Splash->setPixmap(art);
     return;
   }
-  // Above the movie's picture, leaving its control bar free.
-  const QRect picture(0, 0, width(), qMax(0, FlashPlayer->height() - kMovieControlBarHeight));
-  const QPixmap art(QStringLiteral(":/player/splash.png"));
+  // Above the movie's picture, leaving its control bar free while the movie shows.
+  const int movieHeight = qMax(0, height() - kStatusBarHeight - kPanelHeight);
+  const QRect picture(0, 0, width(), FlashPlayer->isVisible() ? qMax(0, movieHeight - kMovieControlBarHeight) : movieHeight);
   Splash->setGeometry(picture);
   Splash->setAlignment(Qt::AlignCenter);
   Splash->setStyleSheet(QStringLiteral("background: black"));
@@ -397,8 +401,7 @@ void TMainForm::ProbeAndFit(const QString& path)
 void TMainForm::ShowNotPlayable()
 {
   FlashPlayer->setVisible(false);
-  ShowSplashOverPicture(false);
-  Splash->setVisible(true);
+  ShowSplashOverPicture(true);
 }
 
 void TMainForm::ReplayClick()
