@@ -3,6 +3,7 @@
 #include "player/AboutForm.h"
 #include "player/ConversionHandoff.h"
 #include "player/MovieHostBridge.h"
+#include "player/PlayerKeys.h"
 #include "player/StartParameters.h"
 #include "player/ProgramState.h"
 #include "player/SettingsForm.h"
@@ -21,16 +22,28 @@
 #include <QApplication>
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QWheelEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
 
 namespace {
 
 constexpr int kPanelHeight = 30;
 constexpr int kStatusBarHeight = 19;
+// The movie draws its control bar below the picture.
+constexpr int kMovieControlBarHeight = 25;
 const QSize kStartClientSize(320, 289);
 const QSize kStartOuterSize(336, 325);
 
@@ -44,6 +57,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
   setWindowTitle(QStringLiteral("Kavo FLV Player"));
   setWindowIcon(QIcon(QStringLiteral(":/player/icon.png")));
   setFont(UiFont(QStringLiteral("MS Sans Serif"), PointsToPixels(8)));
+  setAcceptDrops(true);
   BuildLayout();
   resize(kStartClientSize);
   LayoutParts();
@@ -64,6 +78,7 @@ void TMainForm::BuildLayout()
 
   FlashPlayer = new TFlashPlayerControl(this);
   FlashPlayer->setVisible(false);
+  FlashPlayer->installEventFilter(this);
   RegisterPlayerMovieClasses(FlashPlayer->classes());
   connect(FlashPlayer, &TFlashPlayerControl::OnFlashCall, this,
           [this](const QString& request) { RunHandler([&] { FlashPlayerFlashCall(request); }); });
@@ -105,9 +120,17 @@ void TMainForm::BuildLayout()
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
   const QStringList filters{QStringLiteral("Flash Video (*.flv)"), QStringLiteral("MP4 (*.mp4)"),
-                            QStringLiteral("All Supported Files (*.flv *.mp4)")};
+                            QStringLiteral("All Supported Files (*.flv *.mp4)"), QStringLiteral("All Files (*)")};
   OpenDialog->setNameFilters(filters);
   OpenDialog->selectNameFilter(filters.at(2));
+
+  // Keys work whichever widget of the window has the focus.
+  qApp->installEventFilter(this);
+
+  stillMouse_ = new QTimer(this);
+  stillMouse_->setSingleShot(true);
+  stillMouse_->setInterval(2000);
+  connect(stillMouse_, &QTimer::timeout, this, [this] { RunHandler([this] { FullScreenMouseStill(); }); });
 }
 
 QPushButton* TMainForm::AddPanelButton(const QString& name, const QString& caption, const QString& glyph, int left,
@@ -152,6 +175,40 @@ void TMainForm::BuildToolPaths()
 {
   FFmpegPath = ToolPathInBin(QStringLiteral("ffmpeg"));
   ConverterPath = ToolPathInBin(QStringLiteral("kavomp3converter"));
+  QStringList missing;
+  for (const auto& [name, path] : {std::pair{QStringLiteral("ffmpeg"), FFmpegPath},
+                                   std::pair{QStringLiteral("kavomp3converter"), ConverterPath}}) {
+    const QString text = MissingToolText(name, path);
+    if (!text.isEmpty()) {
+      missing << text;
+    }
+  }
+  if (!missing.isEmpty()) {
+    ShowProblem(missing.join(QStringLiteral("; ")));
+  }
+}
+
+QString TMainForm::MissingToolText(const QString& name, const QString& path) const
+{
+  const QFileInfo tool(path);
+  if (tool.isFile() && tool.isExecutable()) {
+    return {};
+  }
+  return QStringLiteral("Bin/%1 is missing (looked for %2)").arg(name, path);
+}
+
+void TMainForm::ShowStatus(const QString& text)
+{
+  sStatusBar->setPanelText(1, QLatin1Char(' ') + text);
+}
+
+void TMainForm::ShowProblem(const QString& text)
+{
+  ShowStatus(text);
+  // The whole text, where a narrow window cuts the panel short.
+  sStatusBar->setToolTip(text);
+  // Seen by whoever started the program from a terminal too.
+  std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
 void TMainForm::LoadSettings()
@@ -165,6 +222,16 @@ void TMainForm::LoadSettings()
   OutputDirectorySetting = ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue);
   Mp3QualitySetting = ReadSetting(SettingsKeyPath, Mp3QualityValue);
   OpenMp3FolderSetting = ReadSetting(SettingsKeyPath, OpenMp3FolderValue);
+  // A missing or unreadable volume means full volume, not muted.
+  try {
+    bool ok = false;
+    const int level = ReadSetting(SettingsKeyPath, VolumeValue).toInt(&ok);
+    volumeLevel_ = ok && level >= 0 && level <= 100 ? level : 100;
+    muted_ = ReadSetting(SettingsKeyPath, MuteValue) == QStringLiteral("true");
+  } catch (const ApplicationError&) {
+    volumeLevel_ = 100;
+    muted_ = false;
+  }
 }
 
 void TMainForm::setDialogs(TSettingsForm* settings, TAboutForm* about)
@@ -183,26 +250,85 @@ void TMainForm::SettingsClick()
 
 void TMainForm::ConvertClick()
 {
+  const QString missing = MissingToolText(QStringLiteral("kavomp3converter"), ConverterPath);
+  if (!missing.isEmpty()) {
+    ShowProblem(missing);
+    throw ApplicationError(QStringLiteral("Cannot convert: ") + missing);
+  }
   LaunchProgram(BuildConverterCommandLine(CurrentFile()));
 }
 
 void TMainForm::ShowPlayer()
 {
-  Splash->setVisible(false);
+  ShowSplashOverPicture(false);
   FlashPlayer->setVisible(true);
+}
+
+void TMainForm::ShowSplashOverPicture(bool shown)
+{
+  const QPixmap art(QStringLiteral(":/player/splash.png"));
+  if (!shown) {
+    Splash->setVisible(false);
+    Splash->setGeometry(0, 0, 320, 240);
+    Splash->setStyleSheet(QString());
+    Splash->setPixmap(art);
+    return;
+  }
+  // Above the movie's picture, leaving its control bar free while the movie shows.
+  const int movieHeight = qMax(0, height() - kStatusBarHeight - kPanelHeight);
+  const QRect picture(0, 0, width(), FlashPlayer->isVisible() ? qMax(0, movieHeight - kMovieControlBarHeight) : movieHeight);
+  Splash->setGeometry(picture);
+  Splash->setAlignment(Qt::AlignCenter);
+  Splash->setStyleSheet(QStringLiteral("background: black"));
+  Splash->setPixmap(art.scaled(picture.size().boundedTo(art.size() * 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+  Splash->setVisible(true);
+  Splash->raise();
 }
 
 void TMainForm::ParseVideoSize(const QString& report, const QString& extension)
 {
   if (const auto size = FindVideoFrameSize(report, extension)) {
-    ResizeToVideo(size->width(), size->height());
+    const QSize shown = ShownFrameSize(report, *size);
+    ResizeToVideo(shown.width(), shown.height());
   }
 }
 
 void TMainForm::ResizeToVideo(int width, int height)
 {
+  const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
+  // The frame the desktop draws, once the window has one; the design frame before.
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  const bool framed = isVisible() && frame.size() != client.size();
+  const QMargins margins = framed ? QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                             frame.right() - client.right(), frame.bottom() - client.bottom())
+                                  : QMargins(kDesignFrame.width() / 2, kDesignFrame.height() - kDesignFrame.width() / 2,
+                                             kDesignFrame.width() / 2, kDesignFrame.width() / 2);
+  // The movie's control bar, the button row and the status bar.
+  const int controlsHeight = 110 - kDesignFrame.height();
+  if (!available.isEmpty() && width > 0 && height > 0) {
+    const int roomWidth = available.width() - margins.left() - margins.right();
+    const int roomHeight = available.height() - margins.top() - margins.bottom() - controlsHeight;
+    const double scale = std::min({1.0, static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height});
+    if (scale < 1.0) {
+      width = qMax(1, static_cast<int>(width * scale));
+      height = qMax(1, static_cast<int>(height * scale));
+    }
+  }
   FlashPlayer->resize(width, height);
-  resize(ClientSizeForOuter(QSize(width + 16, height + 110)));
+  const QSize clientSize = ClientSizeForOuter(QSize(width + 16, height + 110));
+  resize(clientSize);
+  // The same size again brings no resize event: the parts are laid out anyway.
+  LayoutParts();
+  if (available.isEmpty()) {
+    return;
+  }
+  const QRect outer(frame.topLeft(), clientSize.grownBy(margins));
+  if (!available.contains(outer)) {
+    move(available.left() + (available.width() - outer.width()) / 2,
+         available.top() + (available.height() - outer.height()) / 2);
+  }
 }
 
 void TMainForm::OpenClick()
@@ -215,19 +341,260 @@ void TMainForm::OpenClick()
   if (answer != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
     return;
   }
-  setCurrentFile(OpenDialog->selectedFiles().constFirst());
+  OpenFile(OpenDialog->selectedFiles().constFirst());
+}
+
+void TMainForm::OpenFile(const QString& path)
+{
+  const QFileInfo file(path);
+  if (!file.isFile()) {
+    ShowProblem(QStringLiteral("Cannot play %1: %2").arg(path, file.exists() ? QStringLiteral("it is not a file")
+                                                                             : QStringLiteral("the file does not exist")));
+    return;
+  }
+  setCurrentFile(file.absoluteFilePath());
   const QString chosen = CurrentFile();
+  OpenDialog->setDirectory(file.absolutePath());
+  playable_ = true;
+  audioOnly_ = false;
   PlayFile(chosen);
   Replay->setEnabled(true);
   Convert->setEnabled(true);
-  RunAndCapture(BuildProbeCommand(FFmpegPath, chosen));
-  // The file the dialog holds now: another open during the probe may have changed it.
-  ParseVideoSize(CapturedOutput, FileExtension(CurrentFile()));
+  ProbeAndFit(chosen);
+}
+
+void TMainForm::ProbeAndFit(const QString& path)
+{
+  const QString missing = MissingToolText(QStringLiteral("ffmpeg"), FFmpegPath);
+  if (!missing.isEmpty()) {
+    ShowProblem(QStringLiteral("Cannot fit the window to the video: ") + missing);
+    return;
+  }
+  RunAndCapture(BuildProbeCommand(FFmpegPath, path));
+  // Another open during the probe may have changed the file: only the file still open counts.
+  if (path != CurrentFile()) {
+    return;
+  }
+  const ProbeFacts facts = ReadProbeFacts(CapturedOutput, path);
+  Convert->setEnabled(facts.hasAudio);
+  if (!facts.failure.isEmpty()) {
+    playable_ = false;
+    ShowProblem(QStringLiteral("Cannot play %1: %2").arg(QFileInfo(path).fileName(), facts.failure));
+    ShowNotPlayable();
+    return;
+  }
+  if (sStatusBar->panelText(1).startsWith(QStringLiteral(" Cannot play"))) {
+    ShowStatus(QStringLiteral("Welcome to Kavo FLV Player 1.0"));
+  }
+  audioOnly_ = !facts.hasVideo;
+  ParseVideoSize(CapturedOutput, FileExtension(path));
+  ShowSplashOverPicture(audioOnly_);
+}
+
+void TMainForm::ShowNotPlayable()
+{
+  FlashPlayer->setVisible(false);
+  ShowSplashOverPicture(true);
 }
 
 void TMainForm::ReplayClick()
 {
   PlayFile(CurrentFile());
+  if (!playable_) {
+    ShowNotPlayable();
+  } else if (audioOnly_) {
+    ShowSplashOverPicture(true);
+  }
+}
+
+bool TMainForm::OwnsInputOf(QObject* watched) const
+{
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  if (widget == nullptr || QApplication::activeModalWidget() != nullptr) {
+    return false;
+  }
+  // The movie's control is a window of its own while it fills the screen.
+  return widget->window() == this || widget->window() == FlashPlayer;
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+  switch (event->type()) {
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::ShortcutOverride: {
+    if (!OwnsInputOf(watched)) {
+      break;
+    }
+    const auto& key = static_cast<const QKeyEvent&>(*event);
+    const auto action = PlayerKeyActionFor(key);
+    if (!action || (action->kind != PlayerKeyAction::OpenFile && CurrentFile().isEmpty())) {
+      break;
+    }
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    // The release is kept from the widget too: a button with the focus would take it for a click.
+    if (event->type() == QEvent::KeyPress) {
+      RunHandler([&] { HandlePlayerKey(key); });
+    }
+    return true;
+  }
+  case QEvent::Wheel:
+    if (watched == FlashPlayer && !CurrentFile().isEmpty() && playable_) {
+      const int steps = static_cast<const QWheelEvent*>(event)->angleDelta().y() / 120;
+      if (steps != 0) {
+        RunHandler([&] { ChangeVolumeBy(steps); });
+      }
+      return true;
+    }
+    break;
+  case QEvent::MouseMove:
+    if (watched == FlashPlayer && fullScreen_) {
+      RunHandler([this] { FullScreenMouseMoved(); });
+    }
+    break;
+  case QEvent::MouseButtonDblClick:
+    if (watched == FlashPlayer && static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      RunHandler([this] { Movie().setFullScreen(!fullScreen_); });
+      return true;
+    }
+    break;
+  default:
+    break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TMainForm::HandlePlayerKey(const QKeyEvent& key)
+{
+  const auto action = PlayerKeyActionFor(key);
+  if (!action) {
+    return false;
+  }
+  switch (action->kind) {
+  case PlayerKeyAction::OpenFile:
+    // Opened from the event loop: the key's own handling ends first.
+    QTimer::singleShot(0, this, [this] { RunHandler([this] { OpenClick(); }); });
+    break;
+  case PlayerKeyAction::TogglePause:
+    playing_ ? Movie().pause() : Movie().resume();
+    break;
+  case PlayerKeyAction::SeekBy:
+    SeekBy(action->amount);
+    break;
+  case PlayerKeyAction::GoToStart:
+    Movie().seek(0);
+    break;
+  case PlayerKeyAction::VolumeBy:
+    ChangeVolumeBy(static_cast<int>(action->amount));
+    break;
+  case PlayerKeyAction::ToggleMute:
+    muted_ = !muted_;
+    Movie().setMute(muted_);
+    StoreVolume();
+    break;
+  case PlayerKeyAction::ToggleFullScreen:
+    Movie().setFullScreen(!fullScreen_);
+    break;
+  case PlayerKeyAction::LeaveFullScreen:
+    if (fullScreen_) {
+      Movie().setFullScreen(false);
+    }
+    break;
+  }
+  return true;
+}
+
+void TMainForm::SeekBy(double seconds)
+{
+  const auto position = Movie().position();
+  if (!position) {
+    return;
+  }
+  double target = qMax(0.0, *position + seconds);
+  if (const auto duration = Movie().duration()) {
+    target = qMin(target, *duration);
+  }
+  Movie().seek(target);
+}
+
+void TMainForm::ChangeVolumeBy(int bars)
+{
+  const int level = VolumeLevelOfBars(qBound(0, VolumeBarsOfLevel(volumeLevel_) + bars, kVolumeBars));
+  if (muted_) {
+    muted_ = false;
+    Movie().setMute(false);
+  }
+  volumeLevel_ = level;
+  Movie().setVolume(level);
+  StoreVolume();
+}
+
+void TMainForm::FullScreenChanged(bool fullScreen)
+{
+  fullScreen_ = fullScreen;
+  // The movie hides its controls on the way in and shows them on the way out by itself.
+  fullScreenControlsShown_ = false;
+  if (fullScreen) {
+    stillMouse_->start();
+  } else {
+    stillMouse_->stop();
+    FlashPlayer->unsetCursor();
+  }
+}
+
+void TMainForm::FullScreenMouseMoved()
+{
+  if (!fullScreenControlsShown_) {
+    fullScreenControlsShown_ = true;
+    Movie().showControls();
+  }
+  stillMouse_->start();
+}
+
+void TMainForm::FullScreenMouseStill()
+{
+  if (!fullScreen_) {
+    return;
+  }
+  if (fullScreenControlsShown_) {
+    fullScreenControlsShown_ = false;
+    Movie().hideControls();
+  }
+  FlashPlayer->setCursor(Qt::BlankCursor);
+}
+
+void TMainForm::StoreVolume()
+{
+  if (SettingsKeyExists(SettingsKeyPath)) {
+    WriteSetting(SettingsKeyPath, VolumeValue, QString::number(volumeLevel_));
+    WriteSetting(SettingsKeyPath, MuteValue, muted_ ? QStringLiteral("true") : QStringLiteral("false"));
+  }
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* event)
+{
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (!urls.isEmpty() && urls.constFirst().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMainForm::dropEvent(QDropEvent* event)
+{
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
+    return;
+  }
+  event->acceptProposedAction();
+  const QString path = urls.constFirst().toLocalFile();
+  // Played from the event loop, so that the file manager's drag ends at once.
+  QTimer::singleShot(0, this, [this, path] {
+    activateWindow();
+    RunHandler([this, path] { OpenFile(path); });
+  });
 }
 
 void TMainForm::PlayFile(const QString& path)
@@ -238,10 +605,12 @@ void TMainForm::PlayFile(const QString& path)
   {
     QFile movie(kPlayerMovieResource);
     movie.open(QIODevice::ReadOnly);
-    FlashPlayer->setFlashVars(BuildStartParameters(path));
+    FlashPlayer->setFlashVars(BuildStartParameters(path, volumeLevel_, muted_));
     FlashPlayer->LoadMovieFromStream(&movie);
   }
   setWindowTitle(CaptionFor(path));
+  // The movie starts playing by itself.
+  playing_ = true;
   QApplication::restoreOverrideCursor();
   if (SettingsKeyExists(SettingsKeyPath)) {
     WriteSetting(SettingsKeyPath, LastOpenDirectoryValue, FolderWithSeparator(path));
@@ -250,8 +619,27 @@ void TMainForm::PlayFile(const QString& path)
 
 void TMainForm::FlashPlayerFlashCall(const QString& request)
 {
-  // The player shows nothing of the movie's calls; it only reads them.
-  ReadMovieCall(request, [this](const QString& call) { return FlashPlayer->CallFunction(call); });
+  // The player answers none of the movie's calls; it follows the state they report.
+  const MovieCallReading reading =
+      ReadMovieCall(request, [this](const QString& call) { return FlashPlayer->CallFunction(call); });
+  if (reading.playing) {
+    playing_ = *reading.playing;
+  }
+  if (reading.fullScreen) {
+    FullScreenChanged(*reading.fullScreen);
+  }
+  if (reading.volume || reading.muted) {
+    if (reading.volume) {
+      volumeLevel_ = VolumeLevelOfBars(VolumeBarsOfLevel(*reading.volume));
+    }
+    if (reading.muted) {
+      muted_ = *reading.muted;
+    }
+    StoreVolume();
+  }
+  if (reading.statusCode == QStringLiteral("NetStream.Play.StreamNotFound") && playable_ && !CurrentFile().isEmpty()) {
+    ShowProblem(QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
+  }
 }
 
 void TMainForm::FlashPlayerLoadExternalResourceAsync(const QString& path, QIODevice** stream)

@@ -13,6 +13,11 @@ struct MovieCallReading {
   QString name;                    // the function the movie called; empty when the text is unreadable
   std::optional<double> duration;  // on "onMetaData": the length the movie's getDuration answered
   bool playbackStarted = false;    // on "onVideoStatus": the status code is "NetStream.Play.Start"
+  QString statusCode;              // on "onVideoStatus": the status code
+  std::optional<bool> playing;     // the movie's play or pause button was pressed, or playback ended or failed
+  std::optional<double> volume;    // on "onVolumeChange": the level the movie reports
+  std::optional<bool> muted;       // on "onVolumeMute"
+  std::optional<bool> fullScreen;  // on "onFullScreen"
 };
 
 // The request by which the host asks the movie for the video's length.

@@ -6,6 +6,7 @@
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -13,6 +14,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QWindow>
 
 namespace {
 
@@ -96,11 +98,41 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent)
   connect(SaveSettings, &QPushButton::clicked, this, [this] { RunHandler([this] { SaveSettingsClick(); }); });
   connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler([this] { CancelClick(); }); });
   connect(About, &QPushButton::clicked, this, [this] { RunHandler([this] { AboutClick(); }); });
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, &TSettingsForm::followFocus);
+}
+
+void TSettingsForm::followFocus(QWindow* focused)
+{
+  // Pop-ups (menus, completion lists) belong to the window that opened them.
+  if (focused != nullptr && (focused->type() == Qt::Popup || focused->type() == Qt::ToolTip)) {
+    return;
+  }
+  if (focused == nullptr) {
+    // No window of this program has the focus: the user went to another program, unless the window that
+    // had it has just closed (the focus then comes back here).
+    if (lastFocused_ != nullptr && lastFocused_->isVisible()) {
+      cameFrom_ = CameFrom::OtherApplication;
+    }
+    return;
+  }
+  lastFocused_ = focused;
+  if (focused == windowHandle()) {
+    return;
+  }
+  if (folderDialog_ != nullptr && focused == folderDialog_->windowHandle()) {
+    cameFrom_ = CameFrom::FolderDialog;
+  } else {
+    cameFrom_ = CameFrom::OtherWindow;
+  }
 }
 
 bool TSettingsForm::event(QEvent* event)
 {
-  if (event->type() == QEvent::WindowActivate) {
+  // The first activation after showing and coming back from another window of this program show the saved
+  // values again; unsaved choices stay when the folder dialog closes or the user comes back from another
+  // application.
+  if (event->type() == QEvent::WindowActivate &&
+      (cameFrom_ == CameFrom::Nowhere || cameFrom_ == CameFrom::OtherWindow)) {
     RunHandler([this] { FormActivate(); });
   }
   return QDialog::event(event);
@@ -109,6 +141,7 @@ bool TSettingsForm::event(QEvent* event)
 void TSettingsForm::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
+  cameFrom_ = CameFrom::Nowhere;
   // Activation is up to the desktop; the controls must show the saved values from the first paint on.
   RunHandler([this] { FormActivate(); });
 }
@@ -130,11 +163,14 @@ void TSettingsForm::FormActivate()
 
 void TSettingsForm::BrowseClick()
 {
-  const QString folder = QFileDialog::getExistingDirectory(
-      this, QStringLiteral("Select Directory"), OutputDirectorySettings->text(),
-      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  if (!folder.isEmpty()) {
-    OutputDirectorySettings->setText(folder);
+  QFileDialog dialog(this, QStringLiteral("Select Directory"), OutputDirectorySettings->text());
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  folderDialog_ = &dialog;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  folderDialog_ = nullptr;
+  if (chosen) {
+    OutputDirectorySettings->setText(dialog.selectedFiles().constFirst());
   }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
+#include <QWindow>
 
 class QCheckBox;
 class QComboBox;
@@ -39,7 +41,14 @@ class TSettingsForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Where the focus was before this dialog became active again.
+  enum class CameFrom { Nowhere, OtherApplication, FolderDialog, OtherWindow };
+  void followFocus(class QWindow* focused);
+
   TAboutForm* aboutForm_ = nullptr;
+  CameFrom cameFrom_ = CameFrom::Nowhere;
+  class QFileDialog* folderDialog_ = nullptr;
+  QPointer<QWindow> lastFocused_;
 };
 
 // The quality codes by list entry, and the entries' texts (runs of blanks line up the numbers).

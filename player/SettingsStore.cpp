@@ -19,7 +19,7 @@ const QString kKeyMarker = QStringLiteral("@");
 bool IsSettingName(const QString& name)
 {
   return name == LastOpenDirectoryValue || name == DefaultOutputDirectoryValue || name == Mp3QualityValue ||
-         name == OpenMp3FolderValue;
+         name == OpenMp3FolderValue || name == VolumeValue || name == MuteValue;
 }
 
 QString ValuePath(const QString& keyPath, const QString& name)

@@ -14,6 +14,8 @@ inline const QString LastOpenDirectoryValue = QStringLiteral("Last Open Director
 inline const QString DefaultOutputDirectoryValue = QStringLiteral("Default Output Directory");
 inline const QString Mp3QualityValue = QStringLiteral("MP3 Quality");
 inline const QString OpenMp3FolderValue = QStringLiteral("Open MP3 Folder");
+inline const QString VolumeValue = QStringLiteral("Volume");
+inline const QString MuteValue = QStringLiteral("Mute");
 
 // Full path of the settings file: <XDG config folder>/kavoflvplayer.ini.
 QString SettingsFilePath();
@@ -24,7 +26,7 @@ bool SettingsKeyExists(const QString& keyPath);
 // Creates the key; raises "Failed to create key <path>" when the file cannot be written.
 void CreateSettingsKey(const QString& keyPath);
 
-// Writes one of the four value names into an existing key (any other name is ignored); raises
+// Writes one of the value names above into an existing key (any other name is ignored); raises
 // "Failed to set data for '<name>'" when the key is missing or the file cannot be written.
 void WriteSetting(const QString& keyPath, const QString& name, const QString& value);
 

@@ -26,6 +26,12 @@ QString BuildStartParameters(const QString& path)
          QStringLiteral("true");
 }
 
+QString BuildStartParameters(const QString& path, int volume, bool muted)
+{
+  return BuildStartParameters(path) + QStringLiteral("&volume=") + QString::number(volume) +
+         (muted ? QStringLiteral("&mute=true") : QString());
+}
+
 QString CaptionFor(const QString& path)
 {
   QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);

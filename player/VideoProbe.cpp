@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <cmath>
+
 namespace {
 
 // Text operations with 1-based positions: find gives 0 when the marker is absent; slice clamps a
@@ -129,11 +131,61 @@ std::optional<QSize> FindFrameSizeInCurrentReport(const QString& report)
 
 std::optional<QSize> FindVideoFrameSize(const QString& report, const QString& extension)
 {
-  if (extension != QStringLiteral(".flv") && extension != QStringLiteral(".mp4")) {
-    return std::nullopt;
-  }
   if (const auto legacy = FindFrameSizeInLegacyReport(report, extension)) {
     return legacy;
   }
   return FindFrameSizeInCurrentReport(report);
+}
+
+ProbeFacts ReadProbeFacts(const QString& report, const QString& videoPath)
+{
+  static const QRegularExpression videoLine(QStringLiteral("^\\s*Stream #\\d+[:.]\\d+\\S*: Video: "),
+                                            QRegularExpression::MultilineOption);
+  static const QRegularExpression audioLine(QStringLiteral("^\\s*Stream #\\d+[:.]\\d+\\S*: Audio: "),
+                                            QRegularExpression::MultilineOption);
+  ProbeFacts facts;
+  facts.hasVideo = videoLine.match(report).hasMatch();
+  facts.hasAudio = audioLine.match(report).hasMatch();
+  if (facts.hasVideo || facts.hasAudio) {
+    return facts;
+  }
+  // FFmpeg names the file and then what went wrong with it.
+  const QString prefix = videoPath + QStringLiteral(": ");
+  const QStringList lines = report.split(QLatin1Char('\n'));
+  for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+    if (line->startsWith(prefix)) {
+      facts.failure = line->mid(prefix.size()).trimmed();
+      break;
+    }
+  }
+  if (facts.failure.isEmpty()) {
+    facts.failure = report.trimmed().isEmpty() ? QStringLiteral("the file could not be examined")
+                                               : QStringLiteral("it holds no picture or sound");
+  }
+  return facts;
+}
+
+QSize ShownFrameSize(const QString& report, QSize frame)
+{
+  static const QRegularExpression videoStream(
+      QStringLiteral("^\\s*Stream #\\d+:\\d+\\S*: Video: (.*)$((?:\\n(?!\\s*Stream #).*)*)"),
+      QRegularExpression::MultilineOption);
+  static const QRegularExpression aspect(QStringLiteral("\\[SAR (\\d+):(\\d+) "));
+  static const QRegularExpression rotation(QStringLiteral("displaymatrix: rotation of (-?\\d+(?:\\.\\d+)?) degrees"));
+  const QRegularExpressionMatch stream = videoStream.match(report);
+  if (!stream.hasMatch() || frame.isEmpty()) {
+    return frame;
+  }
+  QSize shown = frame;
+  const QRegularExpressionMatch sar = aspect.match(stream.captured(1));
+  const int num = sar.captured(1).toInt();
+  const int den = sar.captured(2).toInt();
+  if (sar.hasMatch() && num > 0 && den > 0) {
+    shown.setWidth(qMax(1, static_cast<int>(std::lround(static_cast<double>(frame.width()) * num / den))));
+  }
+  const QRegularExpressionMatch turn = rotation.match(stream.captured(2));
+  if (turn.hasMatch() && std::lround(std::abs(turn.captured(1).toDouble())) % 180 == 90) {
+    shown.transpose();
+  }
+  return shown;
 }

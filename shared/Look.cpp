@@ -20,7 +20,11 @@ void ApplyMacMetalLook(QApplication& application)
   const QString wineFonts = QStringLiteral("/usr/share/wine/fonts/");
   AddFontIfPresent(wineFonts + QStringLiteral("tahoma.ttf"));
   AddFontIfPresent(wineFonts + QStringLiteral("tahomabd.ttf"));
-  AddFontIfPresent(wineFonts + QStringLiteral("ms_sans_serif.ttf"));
+  // This MS Sans Serif holds bitmaps of a few sizes only: on a scaled screen its letters would stay small
+  // and spread apart, so Tahoma's outlines stand in for it there.
+  if (application.devicePixelRatio() <= 1.0) {
+    AddFontIfPresent(wineFonts + QStringLiteral("ms_sans_serif.ttf"));
+  }
   // Nothing here ships Segoe UI; Open Sans has the closest shapes and widths.
   QFont::insertSubstitutions(QStringLiteral("Segoe UI"), {QStringLiteral("Open Sans"), QStringLiteral("DejaVu Sans")});
   QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans")});

@@ -14,6 +14,12 @@ void PanelStatusBar::addPanel(const QString& text, int width)
   update();
 }
 
+void PanelStatusBar::setPanelText(int index, const QString& text)
+{
+  panels_[index].text = text;
+  update();
+}
+
 QRect PanelStatusBar::panelRect(int index) const
 {
   int left = 0;

@@ -15,6 +15,7 @@ class PanelStatusBar : public QWidget {
   void addPanel(const QString& text, int width);
   int panelCount() const { return static_cast<int>(panels_.size()); }
   QString panelText(int index) const { return panels_.at(index).text; }
+  void setPanelText(int index, const QString& text);
   int panelDesignWidth(int index) const { return panels_.at(index).width; }
   // Where a panel is drawn, in the bar's coordinates.
   QRect panelRect(int index) const;

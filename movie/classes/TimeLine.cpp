@@ -69,6 +69,13 @@ void TimeLine::build(const std::vector<std::shared_ptr<flash::display::Bitmap>>&
   mc->addChild(bm_r);
   mc->addTypedListener<MouseEvent>(MouseEvent::MOUSE_UP, [this](MouseEvent& event) { onTrackRelease(event); });
   addChild(mc);
+  // The fill lies above the track and takes no events of its own: a release on it reaches this control.
+  // It seeks as one on the track does, unless it ends a drag of the handle.
+  addTypedListener<MouseEvent>(MouseEvent::MOUSE_UP, [this](MouseEvent& event) {
+    if (event.target() == this && !mouse_down) {
+      onTrackRelease(event);
+    }
+  });
 
   bm_f->setX(0);
   bm_f->setWidth(0);

@@ -17,6 +17,7 @@
 #include <clocale>
 #include <cstring>
 #include <cstdlib>
+#include <utility>
 
 namespace media {
 
@@ -107,6 +108,8 @@ MpvStream::MpvStream(QObject* parent) : QObject(parent)
       {"vo", "libmpv"},
       {"hwdec", "no"},
       {"keep-open", "yes"},
+      // The software renderer cannot turn a picture (a rotated video stops the program): a filter does.
+      {"video-rotate", "no"},
       {"idle", "yes"},
       {"audio-fallback-to-null", "yes"},
       {"ao", SoundDeviceAvailable() ? "pulse,alsa,null" : "null"},
@@ -192,6 +195,8 @@ void MpvStream::load(const QString& location, bool fromMemory)
   buffering_ = false;
   videoSize_ = {};
   frame_ = {};
+  quarterTurns_ = 0;
+  mpv_set_property_string(handle_, "vf", "");
   setFlag("pause", false);
   const QByteArray target = location.toUtf8();
   const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
@@ -357,6 +362,7 @@ void MpvStream::handleEvent(const mpv_event& event)
   case MPV_EVENT_FILE_LOADED:
     if (open_) {
       loaded_ = true;
+      turnPicture();
       reportLoaded();
       renderFrame();
     }
@@ -405,12 +411,25 @@ void MpvStream::handleEvent(const mpv_event& event)
     } else if (event.reply_userdata == VideoParams && property->format == MPV_FORMAT_NODE) {
       const QVariantMap params = ToVariant(*static_cast<mpv_node*>(property->data)).toMap();
       videoSize_ = QSize(params.value(QStringLiteral("w")).toInt(), params.value(QStringLiteral("h")).toInt());
+
     }
     break;
   }
   default:
     break;
   }
+}
+
+void MpvStream::turnPicture()
+{
+  // The clockwise turn the file asks for (a phone's portrait video is stored on its side).
+  int64_t degrees = 0;
+  if (mpv_get_property(handle_, "current-tracks/video/demux-rotation", MPV_FORMAT_INT64, &degrees) < 0) {
+    return;
+  }
+  quarterTurns_ = static_cast<int>((degrees % 360 + 360) % 360 / 90);
+  const char* filters[] = {"", "lavfi=[transpose=clock]", "lavfi=[hflip,vflip]", "lavfi=[transpose=cclock]"};
+  mpv_set_property_string(handle_, "vf", filters[quarterTurns_]);
 }
 
 void MpvStream::reportLoaded()
@@ -431,6 +450,9 @@ void MpvStream::reportLoaded()
   int64_t height = 0;
   if (mpv_get_property(handle_, "width", MPV_FORMAT_INT64, &width) >= 0 &&
       mpv_get_property(handle_, "height", MPV_FORMAT_INT64, &height) >= 0) {
+    if (quarterTurns_ % 2 == 1) {
+      std::swap(width, height);
+    }
     info.insert(QStringLiteral("width"), static_cast<double>(width));
     info.insert(QStringLiteral("height"), static_cast<double>(height));
   }

@@ -70,6 +70,8 @@ class MpvStream : public QObject {
   void drainEvents();
   void handleEvent(const mpv_event& event);
   void renderFrame();
+  // Turns the picture as the file asks, by a filter: the software renderer cannot turn it itself.
+  void turnPicture();
   void reportLoaded();
   void setFlag(const char* name, bool value);
 
@@ -91,6 +93,7 @@ class MpvStream : public QObject {
   bool seeking_ = false;
   bool atEnd_ = false;
   bool buffering_ = false;
+  int quarterTurns_ = 0;  // clockwise quarter turns of the picture the file asks for
 };
 
 }  // namespace media

@@ -159,21 +159,24 @@ INSTANTIATE_TEST_SUITE_P(Table, ClickToSeekTest,
                                            ClickCase{296, false, 0},   // x ≥ S
                                            ClickCase{299, false, 0}));
 
-TEST_F(TimeLineTest, TheFillLiesAboveTheTrackSoAClickOnItDoesNotSeek)
+TEST_F(TimeLineTest, AClickOnTheFillBehindTheHandleSeeksAsOneAheadOfItDoes)
 {
   timeline->defaultInit(movie_test::SeekBarPieces());
   timeline->setDuration(100);
   timeline->setPos(50);
+  // The fill lies above the track and takes no events itself: the control is the target there.
   EXPECT_EQ(mouse().targetAt(OnStage(100)), timeline.get());
   EXPECT_EQ(mouse().targetAt(OnStage(200)), timeline->mc.get());
   mouse().press(OnStage(100));
   mouse().release(OnStage(100));
-  EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 0);
-  EXPECT_DOUBLE_EQ(timeline->getPosition(), 50);
+  EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 1);
+  EXPECT_DOUBLE_EQ(timeline->getPosition(), 33);  // ceil(100 / 296 × 100) − 1
+  EXPECT_DOUBLE_EQ(Fill(), 100);
+  EXPECT_DOUBLE_EQ(Handle(), 100);
 
   mouse().press(OnStage(200));
   mouse().release(OnStage(200));
-  EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 1);
+  EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 2);
   EXPECT_DOUBLE_EQ(timeline->getPosition(), 67);  // ceil(200 / 296 × 100) − 1
 }
 

@@ -4,10 +4,12 @@
 #include "player/SettingsStore.h"
 #include "runtime/FlashPlayerControl.h"
 #include "shared/PanelStatusBar.h"
+#include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
@@ -95,7 +97,7 @@ TEST_F(MainFormTest, OpenDialogFiltersPreselectTheCombinedEntry)
 {
   TMainForm form;
   EXPECT_EQ(form.OpenDialog->nameFilters(),
-            QStringList({"Flash Video (*.flv)", "MP4 (*.mp4)", "All Supported Files (*.flv *.mp4)"}));
+            QStringList({"Flash Video (*.flv)", "MP4 (*.mp4)", "All Supported Files (*.flv *.mp4)", "All Files (*)"}));
   EXPECT_EQ(form.OpenDialog->selectedNameFilter(), "All Supported Files (*.flv *.mp4)");
 }
 
@@ -217,6 +219,91 @@ TEST_F(MainFormTest, ShowPlayerSwapsSplashForTheControl)
   form.ShowPlayer();
   EXPECT_TRUE(form.Splash->isHidden());
   EXPECT_FALSE(form.FlashPlayer->isHidden());
+}
+
+TEST_F(MainFormTest, OpenedFilesEnableConvertForASoundTrackAndNameWhatCannotBePlayed)
+{
+  const QString broken = home.path() + "/broken clip.mp4";
+  QFile text(broken);
+  ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+  text.write(QByteArray("no video here\n").repeated(100));
+  text.close();
+  const QString truncated = home.path() + "/truncated.mp4";
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, home.path() + "/whole.mp4", 2));
+  QFile whole(home.path() + "/whole.mp4");
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QFile cut(truncated);
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(whole.read(whole.size() / 3));
+  cut.close();
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp3AudioOnly, home.path() + "/song.mp3", 2));
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4VideoOnly, home.path() + "/silent.mp4", 2));
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, home.path() + "/clip.mp4", 2));
+
+  const struct {
+    QString name;
+    bool convert;
+    bool splash;
+    QString message;
+  } cases[] = {
+      {"broken clip.mp4", false, true, " Cannot play broken clip.mp4: Invalid data found when processing input"},
+      {"truncated.mp4", false, true, " Cannot play truncated.mp4: Invalid data found when processing input"},
+      {"song.mp3", true, true, " Welcome to Kavo FLV Player 1.0"},
+      {"silent.mp4", false, false, " Welcome to Kavo FLV Player 1.0"},
+      {"clip.mp4", true, false, " Welcome to Kavo FLV Player 1.0"},
+  };
+  for (const auto& c : cases) {
+    TMainForm form;
+    form.show();
+    form.OpenFile(home.path() + "/" + c.name);
+    EXPECT_EQ(form.sStatusBar->panelText(1), c.message) << c.name.toStdString();
+    EXPECT_TRUE(form.Replay->isEnabled()) << c.name.toStdString();
+    EXPECT_EQ(form.Convert->isEnabled(), c.convert) << c.name.toStdString();
+    EXPECT_EQ(form.Splash->isVisible(), c.splash) << c.name.toStdString();
+    // The splash of a sound file leaves the movie's control bar free.
+    if (c.splash && form.FlashPlayer->isVisible()) {
+      EXPECT_LE(form.Splash->geometry().bottom(), form.FlashPlayer->geometry().bottom() - 25) << c.name.toStdString();
+    }
+  }
+}
+
+TEST_F(MainFormTest, AMissingFileKeepsTheStartWindowAndSaysSo)
+{
+  TMainForm form;
+  form.OpenFile(home.path() + "/gone.flv");
+  EXPECT_EQ(form.sStatusBar->panelText(1), " Cannot play " + home.path() + "/gone.flv: the file does not exist");
+  EXPECT_EQ(form.windowTitle(), "Kavo FLV Player");
+  EXPECT_FALSE(form.Replay->isEnabled());
+  EXPECT_TRUE(form.FlashPlayer->isHidden());
+}
+
+TEST_F(MainFormTest, TheMovieStartsAtTheStoredVolumeAndAnUnreadableOneMeansFullAndUnmuted)
+{
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, home.path() + "/clip.mp4", 1));
+  const struct {
+    QString volume;
+    QString mute;
+    QString expected;
+  } cases[] = {
+      {"75", "true", "&volume=75&mute=true"},
+      {"0", "false", "&volume=0"},
+      {"loud", "yes", "&volume=100"},
+      {"250", "false", "&volume=100"},
+  };
+  for (const auto& c : cases) {
+    { TMainForm first; }  // writes the key and its defaults
+    WriteSetting(SettingsKeyPath, VolumeValue, c.volume);
+    WriteSetting(SettingsKeyPath, MuteValue, c.mute);
+    TMainForm form;
+    form.OpenFile(home.path() + "/clip.mp4");
+    EXPECT_TRUE(form.FlashPlayer->FlashVars().endsWith("&auto_play=true" + c.expected))
+        << form.FlashPlayer->FlashVars().toStdString();
+  }
+  // A value that is no text at all reads as unreadable too.
+  QSettings(SettingsFilePath(), QSettings::IniFormat).setValue(SettingsKeyPath + "/" + VolumeValue, QStringList{"a", "b"});
+  TMainForm form;
+  form.OpenFile(home.path() + "/clip.mp4");
+  EXPECT_TRUE(form.FlashPlayer->FlashVars().endsWith("&auto_play=true&volume=100")) << form.FlashPlayer->FlashVars().toStdString();
 }
 
 }  // namespace

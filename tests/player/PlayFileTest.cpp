@@ -84,6 +84,18 @@ TEST(MovieHostBridge, ReadsCallsWithoutAnswering)
   EXPECT_EQ(ReadMovieCall("<invoke name=", askMovie).name, "");
 }
 
+TEST(StartParameters, CarryTheKeptVolumeAndMuteToTheMovie)
+{
+  const QMap<QString, QString> muted = flash::parseFlashVars(BuildStartParameters("/v/a&b.mp4", 75, true));
+  EXPECT_EQ(muted.value("url"), "/v/a&b.mp4");
+  EXPECT_EQ(muted.value("volume"), "75");
+  EXPECT_EQ(muted.value("mute"), "true");
+  // The movie takes any text under "mute" for muted: an unmuted start leaves it out.
+  const QMap<QString, QString> loud = flash::parseFlashVars(BuildStartParameters("/v/a.mp4", 100, false));
+  EXPECT_EQ(loud.value("volume"), "100");
+  EXPECT_FALSE(loud.contains("mute"));
+}
+
 TEST(MovieHostBridge, ServesTheEmbeddedClipUnderExactlyItsName)
 {
   std::unique_ptr<QIODevice> first(OpenEmbeddedResource("FlashVideo.flv"));

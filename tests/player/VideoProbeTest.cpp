@@ -66,10 +66,12 @@ TEST(ParseVideoSize, ReadsTheOlderReportFormStepByStep)
   }
 }
 
-TEST(ParseVideoSize, ReadsTheCurrentReportFormForFlvAndMp4Only)
+TEST(ParseVideoSize, ReadsTheCurrentReportFormOfEveryFormat)
 {
   EXPECT_EQ(FindVideoFrameSize(kCurrentMp4Report, ".mp4"), QSize(1280, 720));
-  EXPECT_EQ(FindVideoFrameSize(kCurrentMp4Report, ".MP4"), std::nullopt);
+  // Other formats the engine plays (opened through "All Files") fit the window too.
+  EXPECT_EQ(FindVideoFrameSize(kCurrentMp4Report, ".MP4"), QSize(1280, 720));
+  EXPECT_EQ(FindVideoFrameSize(QString(kCurrentMp4Report).replace("mp4", "matroska,webm"), ".mkv"), QSize(1280, 720));
   EXPECT_EQ(FindVideoFrameSize(QString(kCurrentMp4Report).replace("Video:", "Data:"), ".mp4"), std::nullopt);
   EXPECT_EQ(FindVideoFrameSize("  Stream #0:0: Video: flv1, yuv420p, 320x240, 200 kb/s, 12 fps\n", ".flv"),
             QSize(320, 240));
@@ -121,8 +123,55 @@ TEST_F(WindowFitTest, NoSizeLeavesTheWindowAlone)
   form.ParseVideoSize(kLegacyFlvReport, ".FLV");
   form.ParseVideoSize("", ".flv");
   EXPECT_EQ(form.size(), QSize(320, 289));
-  form.ParseVideoSize(QString(kLegacyFlvReport).replace("320x240", "800x600"), ".flv");
-  EXPECT_EQ(OuterSizeForClient(form.size()), QSize(816, 710));
+  form.ParseVideoSize(QString(kLegacyFlvReport).replace("320x240", "400x300"), ".flv");
+  EXPECT_EQ(OuterSizeForClient(form.size()), QSize(416, 410));
+}
+
+TEST(ProbeFacts, TellPictureSoundAndFFmpegsOwnReasonForAFileItCannotRead)
+{
+  const struct {
+    const char* report;
+    bool video;
+    bool audio;
+    const char* failure;
+  } cases[] = {
+      {"  Stream #0:0[0x1](und): Video: h264, yuv420p, 640x360\n  Stream #0:1[0x2](und): Audio: aac, 44100 Hz\n", true,
+       true, ""},
+      {"  Stream #0:0: Audio: mp3, 44100 Hz, stereo\n", false, true, ""},
+      {"  Stream #0:0: Video: flv1, yuv420p, 320x240\n", true, false, ""},
+      {"[mov,mp4 @ 0x1] moov atom not found\n/v/a b.mp4: Invalid data found when processing input\n", false, false,
+       "Invalid data found when processing input"},
+      {"", false, false, "the file could not be examined"},
+      {"Input #0, wav, from '/v/a b.mp4':\n  Duration: N/A\n", false, false, "it holds no picture or sound"},
+  };
+  for (const auto& c : cases) {
+    const ProbeFacts facts = ReadProbeFacts(QString::fromLatin1(c.report), "/v/a b.mp4");
+    EXPECT_EQ(facts.hasVideo, c.video) << c.report;
+    EXPECT_EQ(facts.hasAudio, c.audio) << c.report;
+    EXPECT_EQ(facts.failure, QString::fromLatin1(c.failure)) << c.report;
+  }
+}
+
+TEST(ShownFrameSize, NonSquarePixelsAndQuarterTurnsChangeTheShape)
+{
+  const QString line = "  Stream #0:0[0x1](und): Video: h264 (High), yuv420p(progressive), %1 [SAR %2 DAR 16:9], 25 fps\n";
+  const QString rotated = "    Side data:\n      displaymatrix: rotation of %1 degrees\n";
+  const struct {
+    QString report;
+    QSize shown;
+  } cases[] = {
+      {line.arg("640x480", "4:3"), {853, 480}},
+      {line.arg("1920x1080", "1:1") + rotated.arg("90.00"), {1080, 1920}},
+      {line.arg("1920x1080", "1:1") + rotated.arg("-90.00"), {1080, 1920}},
+      {line.arg("1920x1080", "1:1") + rotated.arg("180.00"), {1920, 1080}},
+      // A turn noted for a later stream is not this picture's.
+      {line.arg("1920x1080", "1:1") + "  Stream #0:1: Audio: aac\n" + rotated.arg("90.00"), {1920, 1080}},
+      {line.arg("720x576", "0:1"), {720, 576}},
+  };
+  for (const auto& c : cases) {
+    const QSize frame = *FindVideoFrameSize(c.report, ".mp4");
+    EXPECT_EQ(ShownFrameSize(c.report, frame), c.shown) << c.report.toStdString();
+  }
 }
 
 }  // namespace

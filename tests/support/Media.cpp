@@ -6,11 +6,52 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <cmath>
 #include <cstdio>
+
+bool RunFfmpeg(const QStringList& arguments)
+{
+  QProcess ffmpeg;
+  ffmpeg.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + arguments);
+  if (!ffmpeg.waitForFinished(120000) || ffmpeg.exitCode() != 0) {
+    std::fprintf(stderr, "ffmpeg %s failed: %s\n", qPrintable(arguments.join(' ')), ffmpeg.readAllStandardError().constData());
+    return false;
+  }
+  return true;
+}
+
+int HueClockBlock(const QColor& colour)
+{
+  return static_cast<int>(std::lround(colour.hsvHueF() * kHueClockBlocks)) % kHueClockBlocks;
+}
 
 bool MakeMedia(MediaKind kind, const QString& path, int seconds)
 {
   const QString length = QString::number(seconds);
+  if (kind == MediaKind::Mp4HueClock) {
+    QStringList arguments;
+    QString joined;
+    const int blocks = qBound(1, (seconds + 4) / 5, kHueClockBlocks);
+    for (int block = 0; block < blocks; ++block) {
+      const QString colour = QColor::fromHsvF(static_cast<float>(block) / kHueClockBlocks, 1, 1).name().mid(1);
+      arguments << "-f" << "lavfi" << "-i" << QStringLiteral("color=c=0x%1:size=320x240:rate=10:duration=5").arg(colour);
+      joined += QStringLiteral("[%1:v]").arg(block);
+    }
+    arguments << "-f" << "lavfi" << "-i" << QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(blocks * 5);
+    arguments << "-f" << "lavfi" << "-i" << "color=c=white:size=20x20:rate=10";
+    // A white square crosses the bottom of the picture: a paused picture stands still.
+    arguments << "-filter_complex"
+              << joined + QStringLiteral("concat=n=%1:v=1:a=0[blocks];[blocks][%2:v]overlay=x='mod(t*60,280)':y=200:shortest=1[v]")
+                              .arg(blocks)
+                              .arg(blocks + 1)
+              << "-map" << "[v]" << "-map" << QStringLiteral("%1:a").arg(blocks) << "-c:v" << "libx264" << "-preset" << "ultrafast"
+              << "-pix_fmt" << "yuv420p" << "-g" << "5" << "-c:a" << "aac" << path;
+    return RunFfmpeg(arguments);
+  }
+  if (kind == MediaKind::Mp3AudioOnly) {
+    return RunFfmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length),
+                      "-c:a", "libmp3lame", path});
+  }
   QStringList arguments{"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                         "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3")
                                               .arg(kind == MediaKind::FlvWithMp3 ? "320x240" : "640x360")
@@ -29,6 +70,9 @@ bool MakeMedia(MediaKind kind, const QString& path, int seconds)
   case MediaKind::Mp4VideoOnly:
     arguments << "-c:v" << "libx264" << "-preset" << "ultrafast" << "-pix_fmt" << "yuv420p";
     break;
+  case MediaKind::Mp4HueClock:
+  case MediaKind::Mp3AudioOnly:
+    return false;  // made above
   }
   arguments << path;
   QProcess ffmpeg;

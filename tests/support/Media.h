@@ -1,13 +1,27 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
+#include <QStringList>
 
 // Media files made for the tests by the machine's ffmpeg from its own test sources.
 enum class MediaKind {
   FlvWithMp3,      // Sorenson H.263 320x240 with MP3 sound
   Mp4WithAac,      // H.264 640x360 with AAC sound
   Mp4VideoOnly,    // H.264 without sound
+  Mp4HueClock,     // H.264 320x240 with AAC sound, at most 80 s: a plain picture whose hue turns 22.5 degrees
+                   // every 5 s, so that a picture tells the 5-second block it was taken in (a white square
+                   // moving along its bottom edge shows that it plays); a key frame every half second
+  Mp3AudioOnly,    // MP3 sound alone
 };
+
+inline constexpr int kHueClockBlocks = 16;
+// The 5-second block of an Mp4HueClock picture's colour (0 to 15).
+int HueClockBlock(const QColor& colour);
+
+// Runs the machine's ffmpeg with these arguments (after "-y -nostdin"); false (with the reason on stderr)
+// when it fails.
+bool RunFfmpeg(const QStringList& arguments);
 
 // Writes a clip of the given length; returns false (with the reason on stderr) when ffmpeg fails.
 bool MakeMedia(MediaKind kind, const QString& path, int seconds);

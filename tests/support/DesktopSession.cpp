@@ -1,0 +1,143 @@
+#include "tests/support/DesktopSession.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QTimer>
+
+QString BuiltPlayerPath()
+{
+  return QStringLiteral(KAVO_BUILD_PROGRAM_ROOT "/Kavo FLV Player/kavoflvplayer");
+}
+
+DesktopSession::DesktopSession(QSize screenSize) : desktop_(screenSize) {}
+
+DesktopSession::~DesktopSession()
+{
+  if (player_.state() != QProcess::NotRunning) {
+    player_.kill();
+    player_.waitForFinished(5000);
+  }
+}
+
+bool DesktopSession::start()
+{
+  if (!desktop_.start()) {
+    return false;
+  }
+  environment_ = desktop_.environment();
+  environment_.insert(QStringLiteral("HOME"), home_.path());
+  environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
+  environment_.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home_.path() + QStringLiteral("/Documents"));
+  environment_.remove(QStringLiteral("KAVO_PROGRAM_ROOT"));
+  environment_.remove(QStringLiteral("QT_SCALE_FACTOR"));
+  QDir().mkpath(home_.path() + QStringLiteral("/Documents"));
+  return true;
+}
+
+void DesktopSession::startPlayer(const QStringList& arguments, const QString& program)
+{
+  player_.setProcessEnvironment(environment_);
+  player_.setWorkingDirectory(home_.path());
+  player_.start(program.isEmpty() ? BuiltPlayerPath() : program, arguments);
+}
+
+QString DesktopSession::xdo(const QStringList& arguments, int timeoutMs)
+{
+  QProcess tool;
+  tool.setProcessEnvironment(environment_);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(timeoutMs)) {
+    tool.kill();
+    tool.waitForFinished();
+    return {};
+  }
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}
+
+QString DesktopSession::waitForWindow(const QString& namePattern)
+{
+  return xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+              QStringLiteral("--name"), namePattern})
+      .section(QLatin1Char('\n'), 0, 0);
+}
+
+QString DesktopSession::activeWindow()
+{
+  return xdo({QStringLiteral("getactivewindow")});
+}
+
+QRect DesktopSession::geometry(const QString& window)
+{
+  bool ok = false;
+  const quint32 id = window.toUInt(&ok);
+  return ok ? desktop_.windowGeometry(id) : QRect();
+}
+
+void DesktopSession::click(const QString& window, QPoint point, int button, int repeat)
+{
+  // No --sync: it would wait for ever when the pointer is already there.
+  xdo({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+       QString::number(point.x()), QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+       QString::number(repeat), QString::number(button)});
+}
+
+void DesktopSession::key(const QString& keys)
+{
+  xdo({QStringLiteral("key"), keys});
+}
+
+QImage DesktopSession::screenshot(const QString& window)
+{
+  QProcess import;
+  import.setProcessEnvironment(environment_);
+  import.start(QStringLiteral("import"), {QStringLiteral("-window"), window, QStringLiteral("png:-")});
+  import.waitForFinished(15000);
+  return QImage::fromData(import.readAllStandardOutput(), "PNG");
+}
+
+bool DesktopSession::LookUntil(const std::function<bool()>& condition, int limitMs)
+{
+  QEventLoop loop;
+  QTimer guard;
+  guard.setSingleShot(true);
+  guard.start(limitMs);
+  while (guard.isActive()) {
+    if (condition()) {
+      return true;
+    }
+    QTimer::singleShot(100, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  return condition();
+}
+
+void DesktopSession::StayAway(int ms)
+{
+  QEventLoop loop;
+  QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+  loop.exec();
+}
+
+bool DesktopSession::pictureStandsStill(const QString& window, const QRect& area)
+{
+  const QImage before = screenshot(window).copy(area);
+  StayAway(1000);
+  const QImage after = screenshot(window).copy(area);
+  return !before.isNull() && before == after;
+}
+
+double DesktopSession::ColourfulShare(const QImage& shot, const QRect& area)
+{
+  int colourful = 0;
+  int samples = 0;
+  for (int y = area.top(); y < area.bottom(); y += 8) {
+    for (int x = area.left(); x < area.right(); x += 8) {
+      const QColor c = shot.pixelColor(x, y);
+      ++samples;
+      if (c.saturation() > 80 && c.value() > 60) {
+        ++colourful;
+      }
+    }
+  }
+  return samples == 0 ? 0 : static_cast<double>(colourful) / samples;
+}
