@@ -9,6 +9,7 @@
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 #include "shared/PanelStatusBar.h"
+#include "shared/WindowCaption.h"
 #include "shared/SpecialFolders.h"
 
 #include <QCloseEvent>
@@ -150,7 +151,7 @@ void TMainForm::FormCreate()
     BitRate->setCurrentIndex(static_cast<int>(entry));
   }
   OpenFolderFlag = Argument(4);
-  setWindowTitle(FileNamePart(Argument(1)));
+  SetCaption(*this, FileNamePart(Argument(1)));
 }
 
 void TMainForm::BitRateChange(int index)

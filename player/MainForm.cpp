@@ -14,6 +14,7 @@
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 #include "shared/PanelStatusBar.h"
+#include "shared/WindowCaption.h"
 #include "shared/SpecialFolders.h"
 #include "shared/ToolRunner.h"
 #include "movie/MovieClasses.h"
@@ -119,6 +120,7 @@ void TMainForm::BuildLayout()
   OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
   OpenDialog->setFileMode(QFileDialog::ExistingFile);
   OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+  OpenDialog->setOption(QFileDialog::HideNameFilterDetails, true);
   const QStringList filters{QStringLiteral("Flash Video (*.flv)"), QStringLiteral("MP4 (*.mp4)"),
                             QStringLiteral("All Supported Files (*.flv *.mp4)"), QStringLiteral("All Files (*)")};
   OpenDialog->setNameFilters(filters);
@@ -608,7 +610,7 @@ void TMainForm::PlayFile(const QString& path)
     FlashPlayer->setFlashVars(BuildStartParameters(path, volumeLevel_, muted_));
     FlashPlayer->LoadMovieFromStream(&movie);
   }
-  setWindowTitle(CaptionFor(path));
+  SetCaption(*this, CaptionFor(path));
   // The movie starts playing by itself.
   playing_ = true;
   QApplication::restoreOverrideCursor();

@@ -56,6 +56,28 @@ QStringList TopLevelFields(const QString& text)
   return fields;
 }
 
+// The first video stream of the current report form that is a moving picture: its "Video:" line (what
+// follows "Video: ") and the lines that belong to it up to the next stream. A cover picture stored in
+// the file ("(attached pic)") is no video. Streams numbered in the older form ("#0.0") count only when
+// `olderNumbering` is set.
+std::optional<QRegularExpressionMatch> FirstMovingVideoStream(const QString& report, bool olderNumbering = false)
+{
+  static const QRegularExpression currentStream(
+      QStringLiteral("^\\s*Stream #\\d+:\\d+\\S*: Video: (.*)$((?:\\n(?!\\s*Stream #).*)*)"),
+      QRegularExpression::MultilineOption);
+  static const QRegularExpression anyStream(
+      QStringLiteral("^\\s*Stream #\\d+[:.]\\d+\\S*: Video: (.*)$((?:\\n(?!\\s*Stream #).*)*)"),
+      QRegularExpression::MultilineOption);
+  QRegularExpressionMatchIterator streams = (olderNumbering ? anyStream : currentStream).globalMatch(report);
+  while (streams.hasNext()) {
+    const QRegularExpressionMatch stream = streams.next();
+    if (!stream.captured(1).contains(QStringLiteral("(attached pic)"))) {
+      return stream;
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 QString BuildProbeCommand(const QString& ffmpegPath, const QString& videoPath)
@@ -113,14 +135,12 @@ std::optional<QSize> FindFrameSizeInLegacyReport(const QString& report, const QS
 
 std::optional<QSize> FindFrameSizeInCurrentReport(const QString& report)
 {
-  static const QRegularExpression videoLine(QStringLiteral("^\\s*Stream #\\d+:\\d+\\S*: Video: (.*)$"),
-                                            QRegularExpression::MultilineOption);
   static const QRegularExpression frameSize(QStringLiteral("^(\\d+)x(\\d+)(?:\\s|$)"));
-  const QRegularExpressionMatch line = videoLine.match(report);
-  if (!line.hasMatch()) {
+  const std::optional<QRegularExpressionMatch> stream = FirstMovingVideoStream(report);
+  if (!stream) {
     return std::nullopt;
   }
-  for (const QString& field : TopLevelFields(line.captured(1))) {
+  for (const QString& field : TopLevelFields(stream->captured(1))) {
     const QRegularExpressionMatch size = frameSize.match(field);
     if (size.hasMatch()) {
       return QSize(size.captured(1).toInt(), size.captured(2).toInt());
@@ -139,12 +159,10 @@ std::optional<QSize> FindVideoFrameSize(const QString& report, const QString& ex
 
 ProbeFacts ReadProbeFacts(const QString& report, const QString& videoPath)
 {
-  static const QRegularExpression videoLine(QStringLiteral("^\\s*Stream #\\d+[:.]\\d+\\S*: Video: "),
-                                            QRegularExpression::MultilineOption);
   static const QRegularExpression audioLine(QStringLiteral("^\\s*Stream #\\d+[:.]\\d+\\S*: Audio: "),
                                             QRegularExpression::MultilineOption);
   ProbeFacts facts;
-  facts.hasVideo = videoLine.match(report).hasMatch();
+  facts.hasVideo = FirstMovingVideoStream(report, true).has_value();
   facts.hasAudio = audioLine.match(report).hasMatch();
   if (facts.hasVideo || facts.hasAudio) {
     return facts;
@@ -167,15 +185,13 @@ ProbeFacts ReadProbeFacts(const QString& report, const QString& videoPath)
 
 QSize ShownFrameSize(const QString& report, QSize frame)
 {
-  static const QRegularExpression videoStream(
-      QStringLiteral("^\\s*Stream #\\d+:\\d+\\S*: Video: (.*)$((?:\\n(?!\\s*Stream #).*)*)"),
-      QRegularExpression::MultilineOption);
   static const QRegularExpression aspect(QStringLiteral("\\[SAR (\\d+):(\\d+) "));
   static const QRegularExpression rotation(QStringLiteral("displaymatrix: rotation of (-?\\d+(?:\\.\\d+)?) degrees"));
-  const QRegularExpressionMatch stream = videoStream.match(report);
-  if (!stream.hasMatch() || frame.isEmpty()) {
+  const std::optional<QRegularExpressionMatch> found = FirstMovingVideoStream(report);
+  if (!found || frame.isEmpty()) {
     return frame;
   }
+  const QRegularExpressionMatch& stream = *found;
   QSize shown = frame;
   const QRegularExpressionMatch sar = aspect.match(stream.captured(1));
   const int num = sar.captured(1).toInt();

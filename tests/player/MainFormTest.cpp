@@ -7,6 +7,7 @@
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFile>
@@ -98,7 +99,15 @@ TEST_F(MainFormTest, OpenDialogFiltersPreselectTheCombinedEntry)
   TMainForm form;
   EXPECT_EQ(form.OpenDialog->nameFilters(),
             QStringList({"Flash Video (*.flv)", "MP4 (*.mp4)", "All Supported Files (*.flv *.mp4)", "All Files (*)"}));
-  EXPECT_EQ(form.OpenDialog->selectedNameFilter(), "All Supported Files (*.flv *.mp4)");
+  // The list shows the names alone.
+  const auto* types = form.OpenDialog->findChild<QComboBox*>("fileTypeCombo");
+  ASSERT_NE(types, nullptr);
+  QStringList shown;
+  for (int i = 0; i < types->count(); ++i) {
+    shown << types->itemText(i);
+  }
+  EXPECT_EQ(shown, QStringList({"Flash Video", "MP4", "All Supported Files", "All Files"}));
+  EXPECT_EQ(types->currentText(), "All Supported Files");
 }
 
 TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndPreparesTheControl)

@@ -127,6 +127,22 @@ TEST_F(WindowFitTest, NoSizeLeavesTheWindowAlone)
   EXPECT_EQ(OuterSizeForClient(form.size()), QSize(416, 410));
 }
 
+TEST_F(WindowFitTest, ACoverPictureOfASoundFileIsNoVideo)
+{
+  const QString song = home.path() + "/song with cover.mp4";
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4AudioWithCover, song, 1));
+  TMainForm form;  // finds FFmpeg
+  SetOuterSizeConstraints(form, 0, 0, 0, 0);
+  RunAndCapture(BuildProbeCommand(FFmpegPath, song));
+  ASSERT_TRUE(CapturedOutput.contains("(attached pic)")) << "report: " << CapturedOutput.toStdString();
+  EXPECT_EQ(FindVideoFrameSize(CapturedOutput, ".mp4"), std::nullopt);
+  const ProbeFacts facts = ReadProbeFacts(CapturedOutput, song);
+  EXPECT_FALSE(facts.hasVideo);
+  EXPECT_TRUE(facts.hasAudio);
+  form.ParseVideoSize(CapturedOutput, ".mp4");
+  EXPECT_EQ(form.size(), QSize(320, 289));
+}
+
 TEST(ProbeFacts, TellPictureSoundAndFFmpegsOwnReasonForAFileItCannotRead)
 {
   const struct {

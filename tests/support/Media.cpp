@@ -52,6 +52,11 @@ bool MakeMedia(MediaKind kind, const QString& path, int seconds)
     return RunFfmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length),
                       "-c:a", "libmp3lame", path});
   }
+  if (kind == MediaKind::Mp4AudioWithCover) {
+    return RunFfmpeg({"-f", "lavfi", "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(length),
+                      "-f", "lavfi", "-i", "color=c=red:size=300x300:duration=1", "-map", "0:a", "-map", "1:v", "-c:a",
+                      "aac", "-c:v", "mjpeg", "-frames:v", "1", "-disposition:v:0", "attached_pic", path});
+  }
   QStringList arguments{"-hide_banner", "-loglevel", "error", "-nostdin", "-y",
                         "-f", "lavfi", "-i", QStringLiteral("testsrc2=size=%1:rate=%2:duration=%3")
                                               .arg(kind == MediaKind::FlvWithMp3 ? "320x240" : "640x360")
@@ -72,6 +77,7 @@ bool MakeMedia(MediaKind kind, const QString& path, int seconds)
     break;
   case MediaKind::Mp4HueClock:
   case MediaKind::Mp3AudioOnly:
+  case MediaKind::Mp4AudioWithCover:
     return false;  // made above
   }
   arguments << path;

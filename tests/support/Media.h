@@ -13,6 +13,7 @@ enum class MediaKind {
                    // every 5 s, so that a picture tells the 5-second block it was taken in (a white square
                    // moving along its bottom edge shows that it plays); a key frame every half second
   Mp3AudioOnly,    // MP3 sound alone
+  Mp4AudioWithCover,  // AAC sound with a 300x300 cover picture stored as an attached picture
 };
 
 inline constexpr int kHueClockBlocks = 16;
