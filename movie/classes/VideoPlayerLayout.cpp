@@ -218,6 +218,11 @@ std::vector<std::pair<QString, std::shared_ptr<DisplayObject>>> VideoPlayer::par
 
 void VideoPlayer::hideAllControl()
 {
+  if (skinLoading()) {
+    // The controls do not exist yet: start-up hides them once they do.
+    _hide_control = true;
+    return;
+  }
   stageRef().setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stageRef().setAlign(flash::display::StageAlign::TOP_LEFT);
   _hideAllControl(stageRef().stageWidth(), stageRef().stageHeight());
@@ -262,6 +267,10 @@ void VideoPlayer::_hideAllControl(double width, double height)
 
 void VideoPlayer::showAllControl()
 {
+  if (skinLoading()) {
+    _hide_control = false;
+    return;
+  }
   stageRef().setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stageRef().setAlign(flash::display::StageAlign::TOP_LEFT);
   _showAllControl();
@@ -295,7 +304,7 @@ void VideoPlayer::_showAllControl()
 
 void VideoPlayer::onClickFullScreen()
 {
-  if (!loadedState.isEmpty()) {
+  if (!loadedState.isEmpty() || skinLoading()) {
     return;
   }
   const bool full = stageRef().displayState() == flash::display::StageDisplayState::FULL_SCREEN;
@@ -305,7 +314,7 @@ void VideoPlayer::onClickFullScreen()
 
 void VideoPlayer::setFullScreen(const QString& mode)
 {
-  if (!loadedState.isEmpty()) {
+  if (!loadedState.isEmpty() || skinLoading()) {
     return;
   }
   stageRef().setDisplayState(mode == QStringLiteral("full") ? flash::display::StageDisplayState::FULL_SCREEN

@@ -1,5 +1,6 @@
 #include "runtime/media/MpvStream.h"
 
+#include "tests/support/SuiteSetUp.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
@@ -62,9 +63,11 @@ class MpvStreamTest : public ::testing::Test {
   static void SetUpTestSuite()
   {
     folder = new QTemporaryDir;
-    ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, flv(), 4));
-    ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, mp4(), 3));
+    suiteSetUp.expect(MakeMedia(MediaKind::FlvWithMp3, flv(), 4), "making the FLV clip");
+    suiteSetUp.expect(MakeMedia(MediaKind::Mp4WithAac, mp4(), 3), "making the MP4 clip");
   }
+  void SetUp() override { ASSERT_TRUE(suiteSetUp.ok()) << suiteSetUp.problems(); }
+  static inline SuiteSetUp suiteSetUp;
   static void TearDownTestSuite() { delete folder; }
   static QString flv() { return folder->path() + "/clip with spaces & more.flv"; }
   static QString mp4() { return folder->path() + "/clip.mp4"; }
