@@ -318,6 +318,10 @@ void VideoPlayer::netStatusHandler(const flash::events::EventDispatcher* source,
     showPreloader(false);
   } else if (code == QStringLiteral("NetStream.Play.Complete") || code == QStringLiteral("NetStream.Play.StreamNotFound")) {
     playState(false);
+  } else if (code == QStringLiteral("NetStream.Play.Failed")) {
+    // The stream gave up (its server went silent): it plays no more, nor does it buffer.
+    playState(false);
+    showPreloader(false);
   }
 }
 

@@ -115,7 +115,7 @@ std::optional<amf0::Properties> ReadMetadata(QIODevice& device)
     return std::nullopt;
   }
   const quint32 headerSize = qFromBigEndian<quint32>(header.constData() + 5);
-  if (headerSize > kHeaderSize && device.read(headerSize - kHeaderSize).size() != headerSize - kHeaderSize) {
+  if (headerSize > kHeaderSize && device.skip(headerSize - kHeaderSize) != headerSize - kHeaderSize) {
     return std::nullopt;
   }
   for (int i = 0; i < kTagsSearchedForMetadata; ++i) {

@@ -14,6 +14,9 @@
 #include <mpv/stream_cb.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstring>
 #include <cstdlib>
@@ -22,7 +25,7 @@ namespace media {
 
 namespace {
 
-enum ObservedProperty : uint64_t { EofReached = 1, PausedForCache = 2, VideoParams = 3 };
+enum ObservedProperty : uint64_t { EofReached = 1, PausedForCache = 2, VideoParams = 3, CacheState = 4 };
 
 const QString kStatus = QStringLiteral("status");
 const QString kError = QStringLiteral("error");
@@ -73,6 +76,39 @@ QVariant ToVariant(const mpv_node& node)
   default:
     return {};
   }
+}
+
+// The file's own metadata is looked for in this many bytes from its start.
+constexpr qint64 kMetadataReadLimit = 4 << 20;
+
+// The first bytes of a regular file; nothing for anything else. A FIFO, a device or a socket would block
+// the opening thread or take bytes the player needs.
+QByteArray ReadStartOfRegularFile(const QString& path)
+{
+  if (path.isEmpty()) {
+    return {};
+  }
+  const QByteArray name = QFile::encodeName(path);
+  const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    return {};
+  }
+  struct stat facts {};
+  QByteArray bytes;
+  if (::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode)) {
+    bytes.resize(static_cast<qsizetype>(std::min<qint64>(facts.st_size, kMetadataReadLimit)));
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t count = ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+      if (count <= 0) {
+        break;
+      }
+      filled += count;
+    }
+    bytes.truncate(filled);
+  }
+  ::close(descriptor);
+  return bytes;
 }
 
 }  // namespace
@@ -126,6 +162,7 @@ MpvStream::MpvStream(QObject* parent) : QObject(parent)
   mpv_observe_property(handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, VideoParams, "video-params", MPV_FORMAT_NODE);
+  mpv_observe_property(handle_, CacheState, "demuxer-cache-state", MPV_FORMAT_NONE);
   mpv_set_wakeup_callback(
       handle_,
       [](void* self) {
@@ -387,7 +424,9 @@ void MpvStream::handleEvent(const mpv_event& event)
     if (!open_) {
       break;
     }
-    if (event.reply_userdata == EofReached && property->format == MPV_FORMAT_FLAG) {
+    if (event.reply_userdata == CacheState) {
+      emit dataArrived();
+    } else if (event.reply_userdata == EofReached && property->format == MPV_FORMAT_FLAG) {
       const bool reached = *static_cast<int*>(property->data) != 0;
       if (reached && !atEnd_ && started_) {
         atEnd_ = true;
@@ -435,16 +474,16 @@ void MpvStream::reportLoaded()
     info.insert(QStringLiteral("height"), static_cast<double>(height));
   }
   // An FLV file's own metadata has exact numbers and types, which mpv hides or rounds.
-  QBuffer memory;
-  QFile local(LocalPathOf(location_));
-  QIODevice* file = &local;
+  QByteArray start;
   if (memoryLocation_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    memory.setData(memoryFile_ ? *memoryFile_ : QByteArray());
-    file = &memory;
+    start = memoryFile_ ? memoryFile_->left(kMetadataReadLimit) : QByteArray();
+  } else {
+    start = ReadStartOfRegularFile(LocalPathOf(location_));
   }
-  if ((file == &memory || !local.fileName().isEmpty()) && file->open(QIODevice::ReadOnly)) {
-    if (const auto stored = flv::ReadMetadata(*file)) {
+  QBuffer head(&start);
+  if (!start.isEmpty() && head.open(QIODevice::ReadOnly)) {
+    if (const auto stored = flv::ReadMetadata(head)) {
       info.clear();
       for (const auto& [name, value] : *stored) {
         info.insert(name, value);

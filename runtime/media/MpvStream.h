@@ -64,6 +64,8 @@ class MpvStream : public QObject {
   void metadata(const QVariantMap& info);
   // A new picture is in latestFrame().
   void frameReady();
+  // The demuxer's cache changed: bytes of the stream arrived or were used.
+  void dataArrived();
 
  private:
   void load(const QString& location, bool fromMemory);
