@@ -11,6 +11,7 @@ PACKAGES=(
   nginx-light libnginx-mod-rtmp                          # HTTP and RTMP servers for tests
   qt6-image-formats-plugins                              # WebP pictures for the movie's loader
   fonts-liberation2 fonts-wine fonts-open-sans fonts-dejavu-core  # faces for Arial/Times, Tahoma, Segoe UI
+  clang                                                  # libFuzzer builds of the fuzz targets (scripts/fuzz.sh)
 )
 
 missing=()
