@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QTransform>
 #include <QUrl>
 
 #include <mpv/client.h>
@@ -17,7 +18,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
 
@@ -76,6 +79,19 @@ QVariant ToVariant(const mpv_node& node)
   default:
     return {};
   }
+}
+
+// The size of the pictures mpv puts out, before they are turned: the display size (pixel aspect applied).
+QSize OutputSize(const QVariantMap& params)
+{
+  const int width = params.value(QStringLiteral("dw"), params.value(QStringLiteral("w"))).toInt();
+  const int height = params.value(QStringLiteral("dh"), params.value(QStringLiteral("h"))).toInt();
+  return width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+QSize Turned(QSize size, int rotation)
+{
+  return rotation % 180 != 0 ? size.transposed() : size;
 }
 
 // The file's own metadata is looked for in this many bytes from its start.
@@ -143,6 +159,8 @@ MpvStream::MpvStream(QObject* parent) : QObject(parent)
       {"vo", "libmpv"},
       {"hwdec", "no"},
       {"keep-open", "yes"},
+      // The software renderer cannot turn pictures: they are turned here (see renderFrame).
+      {"video-rotate", "no"},
       {"idle", "yes"},
       {"audio-fallback-to-null", "yes"},
       {"ao", SoundDeviceAvailable() ? "pulse,alsa,null" : "null"},
@@ -161,7 +179,7 @@ MpvStream::MpvStream(QObject* parent) : QObject(parent)
   mpv_stream_cb_add_ro(handle_, "kavomemory", this, &MpvStream::OpenMemoryFile);
   mpv_observe_property(handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, VideoParams, "video-params", MPV_FORMAT_NODE);
+  mpv_observe_property(handle_, VideoParams, "video-out-params", MPV_FORMAT_NODE);
   mpv_observe_property(handle_, CacheState, "demuxer-cache-state", MPV_FORMAT_NONE);
   mpv_set_wakeup_callback(
       handle_,
@@ -228,7 +246,11 @@ void MpvStream::load(const QString& location, bool fromMemory)
   atEnd_ = false;
   buffering_ = false;
   videoSize_ = {};
+  outputSize_ = {};
+  rotation_ = 0;
   frame_ = {};
+  metadataPending_ = false;
+  metadata_.clear();
   setFlag("pause", false);
   const QByteArray target = location.toUtf8();
   const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
@@ -406,6 +428,11 @@ void MpvStream::handleEvent(const mpv_event& event)
       seeking_ = false;
       emit status(QStringLiteral("NetStream.Seek.Notify"), kStatus);
     }
+    if (metadataPending_) {
+      // The first picture is ready, so is its size (or there is none: the file's numbers are all there is).
+      refreshVideoSize();
+      reportMetadata();
+    }
     if (!started_ || !buffering_) {
       started_ = true;
       emit status(QStringLiteral("NetStream.Buffer.Full"), kStatus);
@@ -442,8 +469,11 @@ void MpvStream::handleEvent(const mpv_event& event)
                     kStatus);
       }
     } else if (event.reply_userdata == VideoParams && property->format == MPV_FORMAT_NODE) {
-      const QVariantMap params = ToVariant(*static_cast<mpv_node*>(property->data)).toMap();
-      videoSize_ = QSize(params.value(QStringLiteral("w")).toInt(), params.value(QStringLiteral("h")).toInt());
+      outputSize_ = OutputSize(ToVariant(*static_cast<mpv_node*>(property->data)).toMap());
+      videoSize_ = Turned(outputSize_, rotation_);
+      if (metadataPending_ && !videoSize_.isEmpty()) {
+        reportMetadata();
+      }
     }
     break;
   }
@@ -455,7 +485,72 @@ void MpvStream::handleEvent(const mpv_event& event)
 void MpvStream::reportLoaded()
 {
   emit status(QStringLiteral("NetStream.Play.Start"), kStatus);
+  rotation_ = readRotation();
+  refreshVideoSize();
+  metadata_ = readMetadata();
+  // The picture's size is known once mpv has set up its output; a file without a picture need not wait.
+  char* videoTrack = mpv_get_property_string(handle_, "vid");
+  const bool hasVideo = videoTrack != nullptr && std::strcmp(videoTrack, "no") != 0;
+  mpv_free(videoTrack);
+  metadataPending_ = true;
+  if (!hasVideo || !videoSize_.isEmpty()) {
+    reportMetadata();
+  }
+}
 
+void MpvStream::reportMetadata()
+{
+  metadataPending_ = false;
+  QVariantMap info = metadata_;
+  // Stored numbers the file lies about give way to what the demuxer and the decoder found.
+  double demuxed = 0;
+  const double stored = info.value(QStringLiteral("duration")).toDouble();
+  if (info.contains(QStringLiteral("duration")) && !(std::isfinite(stored) && stored > 0) &&
+      mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &demuxed) >= 0 && std::isfinite(demuxed) && demuxed > 0) {
+    info.insert(QStringLiteral("duration"), demuxed);
+  }
+  if (!videoSize_.isEmpty() && (info.contains(QStringLiteral("width")) || info.contains(QStringLiteral("height")))) {
+    const double width = info.value(QStringLiteral("width")).toDouble();
+    const double height = info.value(QStringLiteral("height")).toDouble();
+    const auto near = [](double storedValue, int decoded) { return std::abs(storedValue - decoded) <= 1; };
+    if (!(near(width, videoSize_.width()) && near(height, videoSize_.height()))) {
+      info.insert(QStringLiteral("width"), static_cast<double>(videoSize_.width()));
+      info.insert(QStringLiteral("height"), static_cast<double>(videoSize_.height()));
+    }
+  }
+  emit metadata(info);
+}
+
+int MpvStream::readRotation()
+{
+  // Degrees clockwise that the file asks its picture to be turned by when shown.
+  mpv_node tracks;
+  if (mpv_get_property(handle_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) {
+    return 0;
+  }
+  int rotation = 0;
+  for (const QVariant& track : ToVariant(tracks).toList()) {
+    const QVariantMap facts = track.toMap();
+    if (facts.value(QStringLiteral("type")) == QStringLiteral("video") && facts.value(QStringLiteral("selected")).toBool()) {
+      rotation = ((facts.value(QStringLiteral("demux-rotation")).toInt() % 360) + 360) % 360;
+    }
+  }
+  mpv_free_node_contents(&tracks);
+  return rotation % 90 == 0 ? rotation : 0;
+}
+
+void MpvStream::refreshVideoSize()
+{
+  mpv_node params;
+  if (mpv_get_property(handle_, "video-out-params", MPV_FORMAT_NODE, &params) >= 0) {
+    outputSize_ = OutputSize(ToVariant(params).toMap());
+    videoSize_ = Turned(outputSize_, rotation_);
+    mpv_free_node_contents(&params);
+  }
+}
+
+QVariantMap MpvStream::readMetadata()
+{
   QVariantMap info;
   mpv_node tags;
   if (mpv_get_property(handle_, "metadata", MPV_FORMAT_NODE, &tags) >= 0) {
@@ -490,7 +585,7 @@ void MpvStream::reportLoaded()
       }
     }
   }
-  emit metadata(info);
+  return info;
 }
 
 void MpvStream::renderFrame()
@@ -502,7 +597,8 @@ void MpvStream::renderFrame()
       (targetSize_.isEmpty() || frame_.size() == targetSize_)) {
     return;
   }
-  const QSize size = targetSize_.isEmpty() ? videoSize_ : targetSize_;
+  // mpv draws the picture unturned; a turned picture is drawn at the turned size and turned here.
+  const QSize size = Turned(targetSize_.isEmpty() ? videoSize_ : targetSize_, rotation_);
   if (size.isEmpty() || !open_ || !loaded_) {
     return;
   }
@@ -520,7 +616,7 @@ void MpvStream::renderFrame()
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
   if (mpv_render_context_render(render_, parameters) >= 0) {
-    frame_ = image;
+    frame_ = rotation_ == 0 ? image : image.transformed(QTransform().rotate(rotation_));
     emit frameReady();
   }
 }

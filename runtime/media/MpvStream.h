@@ -50,6 +50,7 @@ class MpvStream : public QObject {
 
   // Pictures are rendered at this size; an empty size renders at the video's own size.
   void setTargetSize(QSize size);
+  // The size the pictures are shown at: pixel aspect and rotation applied; empty before it is known.
   QSize videoSize() const { return videoSize_; }
   // The latest picture, or a null image before the first one.
   QImage latestFrame() const { return frame_; }
@@ -73,6 +74,11 @@ class MpvStream : public QObject {
   void handleEvent(const mpv_event& event);
   void renderFrame();
   void reportLoaded();
+  // Sends the metadata read at loading, with the stored numbers that contradict the picture mended.
+  void reportMetadata();
+  QVariantMap readMetadata();
+  int readRotation();
+  void refreshVideoSize();
   void setFlag(const char* name, bool value);
 
   struct MemoryFile;
@@ -84,7 +90,12 @@ class MpvStream : public QObject {
   mpv_render_context* render_ = nullptr;
   QString location_;
   QSize targetSize_;
+  // The size the pictures are shown at, rotation included; mpv puts them out at outputSize_, unturned.
   QSize videoSize_;
+  QSize outputSize_;
+  int rotation_ = 0;  // degrees clockwise
+  QVariantMap metadata_;
+  bool metadataPending_ = false;
   QImage frame_;
   bool memoryLocation_ = false;
   bool open_ = false;

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,26 @@ TEST(Amf0, CutOrUnknownDataIsRefused)
   }
   amf0::Reader nested(deep);
   EXPECT_FALSE(nested.readValue().has_value());
+}
+
+TEST(Amf0, DatesOutsideTheRangeOfDatesAreInvalid)
+{
+  // Found by fuzzing: a date of not-a-number milliseconds was converted to an integer (undefined).
+  const struct {
+    double milliseconds;
+    bool valid;
+  } cases[] = {{std::nan(""), false}, {std::numeric_limits<double>::infinity(), false}, {1e300, false},
+               {-8.7e15, false}, {8.64e15, true}, {1e12, true}};
+  for (const auto& c : cases) {
+    QByteArray bytes("\x0b", 1);
+    char number[8];
+    qToBigEndian(c.milliseconds, number);
+    bytes.append(number, 8).append("\x00\x00", 2);
+    amf0::Reader reader(bytes);
+    const auto value = reader.readValue();
+    ASSERT_TRUE(value.has_value()) << c.milliseconds;
+    EXPECT_EQ(value->toDateTime().isValid(), c.valid) << c.milliseconds;
+  }
 }
 
 TEST(Flv, WrittenFilesReadBackAndMetadataIsFoundAtTheStart)
