@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of fuzz/ with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
-# in build-fuzz and runs each for the given number of seconds (default 60):  scripts/fuzz.sh [seconds]
+# in build-fuzz and runs each (or the named ones) for the given number of seconds (default 60):
+#   scripts/fuzz.sh [seconds [target...]]
 # New inputs go to build-fuzz/corpus/<target>; a crash input is written to build-fuzz/crashes/<target>/
 # (copy it to fuzz/crashes/<target>/ so that the test suite replays it). Prints the executions per target.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
+shift $(( $# > 0 ? 1 : 0 ))
 folder=build-fuzz
 
 launcher=()
@@ -25,7 +27,7 @@ if ! cmake --build "$folder" -j 2 --target kavo_fuzz_all; then
   exit 1
 fi
 
-targets=$(sed -n 's/^  X(\([a-z0-9_]*\), .*/\1/p' fuzz/FuzzTargets.h)
+targets=${*:-$(sed -n 's/^  X(\([a-z0-9_]*\), .*/\1/p' fuzz/FuzzTargets.h)}
 status=0
 summary=()
 for target in $targets; do
