@@ -1,4 +1,5 @@
-// An FLV file's start: its metadata tag (AMF0) read as the player reads it, and the whole container.
+// An FLV file: its metadata tag (AMF0) and the time of its last tag, read as the player reads them, and
+// the whole container.
 #include "fuzz/FuzzEntries.h"
 #include "runtime/media/FlvFile.h"
 
@@ -11,4 +12,5 @@ void FuzzFlvMetadata(const QByteArray& input)
   device.open(QIODevice::ReadOnly);
   media::flv::ReadMetadata(device);
   media::flv::Read(input);
+  media::flv::LastTagSeconds(input);
 }

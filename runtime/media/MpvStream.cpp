@@ -97,9 +97,14 @@ QSize Turned(QSize size, int rotation)
 // The file's own metadata is looked for in this many bytes from its start.
 constexpr qint64 kMetadataReadLimit = 4 << 20;
 
-// The first bytes of a regular file; nothing for anything else. A FIFO, a device or a socket would block
+// The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
+// would block
 // the opening thread or take bytes the player needs.
-QByteArray ReadStartOfRegularFile(const QString& path)
+// The last bytes of a regular file are looked at for its last tag (a tag is at most 16 MiB; video tags
+// of ordinary files are far smaller).
+constexpr qint64 kTailReadLimit = 1 << 20;
+
+QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
 {
   if (path.isEmpty()) {
     return {};
@@ -112,7 +117,12 @@ QByteArray ReadStartOfRegularFile(const QString& path)
   struct stat facts {};
   QByteArray bytes;
   if (::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode)) {
-    bytes.resize(static_cast<qsizetype>(std::min<qint64>(facts.st_size, kMetadataReadLimit)));
+    const qint64 wanted = std::min<qint64>(facts.st_size, fromEnd ? kTailReadLimit : kMetadataReadLimit);
+    if (fromEnd && ::lseek(descriptor, facts.st_size - wanted, SEEK_SET) < 0) {
+      ::close(descriptor);
+      return {};
+    }
+    bytes.resize(static_cast<qsizetype>(wanted));
     qsizetype filled = 0;
     while (filled < bytes.size()) {
       const ssize_t count = ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
@@ -505,9 +515,15 @@ void MpvStream::reportMetadata()
   // Stored numbers the file lies about give way to what the demuxer and the decoder found.
   double demuxed = 0;
   const double stored = info.value(QStringLiteral("duration")).toDouble();
-  if (info.contains(QStringLiteral("duration")) && !(std::isfinite(stored) && stored > 0) &&
-      mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &demuxed) >= 0 && std::isfinite(demuxed) && demuxed > 0) {
-    info.insert(QStringLiteral("duration"), demuxed);
+  if (info.contains(QStringLiteral("duration")) && !(std::isfinite(stored) && stored > 0)) {
+    if (std::isfinite(lastTagSeconds_) && lastTagSeconds_ > 0) {
+      info.insert(QStringLiteral("duration"), lastTagSeconds_);
+    } else if (mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &demuxed) >= 0 && std::isfinite(demuxed) &&
+               demuxed > 0) {
+      info.insert(QStringLiteral("duration"), demuxed);
+    } else {
+      info.remove(QStringLiteral("duration"));
+    }
   }
   if (!videoSize_.isEmpty() && (info.contains(QStringLiteral("width")) || info.contains(QStringLiteral("height")))) {
     const double width = info.value(QStringLiteral("width")).toDouble();
@@ -574,7 +590,19 @@ QVariantMap MpvStream::readMetadata()
     const std::lock_guard<std::mutex> lock(memoryMutex_);
     start = memoryFile_ ? memoryFile_->left(kMetadataReadLimit) : QByteArray();
   } else {
-    start = ReadStartOfRegularFile(LocalPathOf(location_));
+    start = ReadPartOfRegularFile(LocalPathOf(location_));
+  }
+  // An FLV's real length: the time of its last tag (the stored one may be anything).
+  lastTagSeconds_ = std::nan("");
+  if (start.startsWith("FLV")) {
+    QByteArray end;
+    if (memoryLocation_) {
+      const std::lock_guard<std::mutex> lock(memoryMutex_);
+      end = memoryFile_ ? memoryFile_->right(kTailReadLimit) : QByteArray();
+    } else {
+      end = ReadPartOfRegularFile(LocalPathOf(location_), true);
+    }
+    lastTagSeconds_ = flv::LastTagSeconds(end).value_or(std::nan(""));
   }
   QBuffer head(&start);
   if (!start.isEmpty() && head.open(QIODevice::ReadOnly)) {

@@ -95,6 +95,7 @@ class MpvStream : public QObject {
   QSize outputSize_;
   int rotation_ = 0;  // degrees clockwise
   QVariantMap metadata_;
+  double lastTagSeconds_ = 0;  // an FLV file's length by its last tag; not a number when unknown
   bool metadataPending_ = false;
   QImage frame_;
   bool memoryLocation_ = false;

@@ -127,6 +127,21 @@ TEST(Flv, WrittenFilesReadBackAndMetadataIsFoundAtTheStart)
   EXPECT_EQ(*metadata, amf0::Properties({{"width", 320.0}, {"custom", 1.25}}));
 }
 
+TEST(Flv, TheLastTagGivesTheLengthOfAWholeFile)
+{
+  media::flv::File file;
+  file.flags = 0x05;
+  file.tags = {{media::flv::ScriptData, 0, media::flv::ScriptTagData("onMetaData", {{"duration", -5.0}})},
+               {media::flv::Video, 0, QByteArray(40, 'v')},
+               {media::flv::Audio, 2960, QByteArray(7, 'a')}};
+  const QByteArray bytes = media::flv::Write(file);
+  EXPECT_EQ(media::flv::LastTagSeconds(bytes), 2.96);
+  EXPECT_EQ(media::flv::LastTagSeconds(bytes.right(40)), 2.96);
+  // A file cut short ends in no whole tag.
+  EXPECT_FALSE(media::flv::LastTagSeconds(bytes.left(bytes.size() - 3)).has_value());
+  EXPECT_FALSE(media::flv::LastTagSeconds(QByteArray("\xff\xff\xff\xff", 4)).has_value());
+}
+
 TEST(Flv, BrokenFilesAreRefused)
 {
   flv::File file{0x05, {{flv::Video, 0, QByteArray(100, 'v')}}};

@@ -82,18 +82,16 @@ TEST(HostileMedia, StoredSizesAndLengthsThatLieGiveWayToTheDecodedOnes)
   ASSERT_TRUE(original.open(QIODevice::ReadOnly));
   const QByteArray bytes = original.readAll();
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  // The demuxer itself reads the stored length; where that is negative it estimates one from the bit rate.
   const struct {
     const char* name;
     QVariantMap stored;
-    bool exactLength;
   } cases[] = {
-      {"thumbnail", {{"width", 32.0}, {"height", 24.0}, {"duration", 3.0}}, true},
-      {"mirrored", {{"width", -320.0}, {"height", 240.0}, {"duration", 3.0}}, true},
-      {"huge", {{"width", 320.0}, {"height", 100000.0}, {"duration", 3.0}}, true},
-      {"zero length", {{"width", 320.0}, {"height", 240.0}, {"duration", 0.0}}, true},
-      {"negative length", {{"width", 320.0}, {"height", 240.0}, {"duration", -5.0}}, false},
-      {"length not a number", {{"width", 0.0}, {"height", 0.0}, {"duration", nan}}, true},
+      {"thumbnail", {{"width", 32.0}, {"height", 24.0}, {"duration", 3.0}}},
+      {"mirrored", {{"width", -320.0}, {"height", 240.0}, {"duration", 3.0}}},
+      {"huge", {{"width", 320.0}, {"height", 100000.0}, {"duration", 3.0}}},
+      {"zero length", {{"width", 320.0}, {"height", 240.0}, {"duration", 0.0}}},
+      {"negative length", {{"width", 320.0}, {"height", 240.0}, {"duration", -5.0}}},
+      {"length not a number", {{"width", 0.0}, {"height", 0.0}, {"duration", nan}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,11 +105,7 @@ TEST(HostileMedia, StoredSizesAndLengthsThatLieGiveWayToTheDecodedOnes)
     const QVariantMap metadata = LastMetadata(host);
     EXPECT_EQ(metadata.value("width").toDouble(), 320);
     EXPECT_EQ(metadata.value("height").toDouble(), 240);
-    const double length = host.callMovie("getDuration").toDouble();
-    EXPECT_TRUE(std::isfinite(length) && length > 0) << length;
-    if (c.exactLength) {
-      EXPECT_NEAR(length, 3, 0.2);
-    }
+    EXPECT_NEAR(host.callMovie("getDuration").toDouble(), 3, 0.2);
     // The picture fills the screen area (400 × 352 with the default controls) at 4:3, not mirrored.
     EXPECT_NEAR(movie.video->width(), 400, 1);
     EXPECT_NEAR(movie.video->height(), 300, 1);
