@@ -97,12 +97,12 @@ QSize Turned(QSize size, int rotation)
 // The file's own metadata is looked for in this many bytes from its start.
 constexpr qint64 kMetadataReadLimit = 4 << 20;
 
-// The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
-// would block
-// the opening thread or take bytes the player needs.
 // The last bytes of a regular file are looked at for its last tag (a tag is at most 16 MiB; video tags
 // of ordinary files are far smaller).
 constexpr qint64 kTailReadLimit = 1 << 20;
+
+// The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
+// would block the opening thread or take bytes the player needs.
 
 QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
 {
