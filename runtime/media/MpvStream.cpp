@@ -103,7 +103,6 @@ constexpr qint64 kTailReadLimit = 1 << 20;
 
 // The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
 // would block the opening thread or take bytes the player needs.
-
 QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
 {
   if (path.isEmpty()) {
