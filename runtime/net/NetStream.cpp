@@ -61,6 +61,7 @@ void NetStream::play(const QString& name)
   }
   fromNetwork_ = !connection_->isLocal() || QUrl(name).scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
   if (fromNetwork_) {
+    positionAtLastCheck_ = engine_->time();
     idle_.start();
   }
   if (!connection_->isLocal()) {
@@ -87,6 +88,7 @@ void NetStream::pause()
 void NetStream::resume()
 {
   if (fromNetwork_) {
+    positionAtLastCheck_ = engine_->time();
     idle_.start();
   }
   engine_->resume();
@@ -106,6 +108,13 @@ void NetStream::close()
 
 void NetStream::giveUpWaiting()
 {
+  // A stream that plays on from what it holds (sound alone brings no pictures) is still alive.
+  const double position = engine_->time();
+  if (position != positionAtLastCheck_) {
+    positionAtLastCheck_ = position;
+    idle_.start();
+    return;
+  }
   engine_->close();
   report(QStringLiteral("NetStream.Play.Failed"), QStringLiteral("error"));
 }

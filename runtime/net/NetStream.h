@@ -72,6 +72,7 @@ class NetStream : public events::EventDispatcher {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   utils::IdleWatch idle_;
   bool fromNetwork_ = false;
+  double positionAtLastCheck_ = 0;
 };
 
 }  // namespace flash::net

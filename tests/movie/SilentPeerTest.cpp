@@ -88,12 +88,11 @@ TEST(SilentPeer, AStreamWhoseServerFallsSilentMidPlayEndsInAPlayFailure)
   host.callMovie("playVideo", {"flv", server.address("clip.flv")});
   ASSERT_TRUE(host.waitForStatus("NetStream.Play.Start")) << host.statusCodes().join(", ").toStdString();
   EXPECT_TRUE(movie.pauseBtn->visible());
-  // Pictures of what arrived may still come and count as life; a whole limit after the last of them
-  // the stream has failed.
-  for (int limits = 0; limits < 5 && !host.statusCodes().contains("NetStream.Play.Failed"); ++limits) {
-    host.advanceClock(kNetworkIdleLimitMs);
-    host.waitFor([&] { return host.statusCodes().contains("NetStream.Play.Failed"); });
-  }
+  // It plays what arrived, then waits for more.
+  ASSERT_TRUE(host.waitForStatus("NetStream.Buffer.Empty")) << host.statusCodes().join(", ").toStdString();
+  // A limit after it was last seen moving the stream is found standing still, and given up.
+  host.advanceClock(kNetworkIdleLimitMs);
+  host.advanceClock(kNetworkIdleLimitMs);
   EXPECT_TRUE(host.statusCodes().contains("NetStream.Play.Failed")) << host.statusCodes().join(", ").toStdString();
   EXPECT_FALSE(movie.isVideoPlay);
   EXPECT_TRUE(movie.playBtn->visible());
