@@ -624,6 +624,13 @@ void MpvStream::renderFrame()
       (targetSize_.isEmpty() || frame_.size() == targetSize_)) {
     return;
   }
+  if (metadataPending_ && open_ && loaded_) {
+    // A picture is ready, so is its size: the metadata goes out before the first picture.
+    refreshVideoSize();
+    if (!videoSize_.isEmpty()) {
+      reportMetadata();
+    }
+  }
   // mpv draws the picture unturned; a turned picture is drawn at the turned size and turned here.
   const QSize size = Turned(targetSize_.isEmpty() ? videoSize_ : targetSize_, rotation_);
   if (size.isEmpty() || !open_ || !loaded_) {
