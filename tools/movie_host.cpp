@@ -4,10 +4,17 @@
 // Relative addresses in the movie's loads resolve against --base (the folder of a local movie file
 // otherwise).
 // Example: movie_host type_video=flv url=/videos/clip.flv auto_play=true
+// Standard input takes one request a line: an <invoke ...> call of the movie's functions, whose answer
+// is printed on a line of its own, or "dump", which prints the stage's display list. The window stays
+// open at the end of input until it is closed.
 #include "movie/MovieClasses.h"
 #include "movie/MovieResource.h"
 #include "runtime/FlashPlayerControl.h"
+#include "runtime/Player.h"
+#include "runtime/display/DisplayListDump.h"
+#include "runtime/display/Stage.h"
 #include "shared/Look.h"
+#include "tools/StdinLines.h"
 
 #include <QApplication>
 #include <QFile>
@@ -31,6 +38,38 @@ QString StartParameters(const QStringList& pairs)
     parts << name + QLatin1Char('=') + value;
   }
   return parts.join(QLatin1Char('&'));
+}
+
+void PrintLine(const QString& text)
+{
+  std::printf("%s\n", text.toUtf8().constData());
+  std::fflush(stdout);
+}
+
+// One request of standard input: a call into the movie, answered on its own line, or "dump".
+void RunRequest(TFlashPlayerControl& control, const QString& line)
+{
+  const QString request = line.trimmed();
+  if (request.isEmpty()) {
+    return;
+  }
+  if (request == QLatin1String("dump")) {
+    if (control.movie() != nullptr) {
+      for (const QString& entry : flash::display::DumpDisplayList(control.movie()->stage())) {
+        PrintLine(entry);
+      }
+    }
+    return;
+  }
+  if (!request.startsWith(QLatin1String("<invoke"))) {
+    std::fprintf(stderr, "not a request: %s (an <invoke ...> call or \"dump\")\n", request.toUtf8().constData());
+    return;
+  }
+  const QString answer = control.CallFunction(request);
+  if (answer.isEmpty()) {
+    std::fprintf(stderr, "no answer: the request cannot be read or names no function of the movie\n");
+  }
+  PrintLine(answer);
 }
 
 }  // namespace
@@ -67,10 +106,7 @@ int main(int argc, char** argv)
   control.setAllowFullscreen(true);
   control.setBGColor(QStringLiteral("#000000"));
   RegisterPlayerMovieClasses(control.classes());
-  QObject::connect(&control, &TFlashPlayerControl::OnFlashCall, [](const QString& request) {
-    std::printf("%s\n", qPrintable(request));
-    std::fflush(stdout);
-  });
+  QObject::connect(&control, &TFlashPlayerControl::OnFlashCall, [](const QString& request) { PrintLine(request); });
   QObject::connect(&control, &TFlashPlayerControl::OnLoadExternalResourceAsync, [](const QString& path, QIODevice**) {
     std::printf("resource asked: %s\n", qPrintable(path));
     std::fflush(stdout);
@@ -90,5 +126,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "the movie cannot start: %s\n", qPrintable(control.MovieError()));
     return 1;
   }
+  StdinLines input;
+  QObject::connect(&input, &StdinLines::line, &control, [&control](const QString& line) { RunRequest(control, line); });
   return QApplication::exec();
 }

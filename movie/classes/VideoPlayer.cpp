@@ -178,7 +178,7 @@ void VideoPlayer::completeStartup()
 {
   is_loadded = true;
   showPreloader(false);
-  if (playBtn) {
+  if (playBtn && is_showControl) {
     playBtn->setVisible(true);
   }
   callHost(QStringLiteral("onPlayerInitComplete"));
@@ -192,22 +192,34 @@ void VideoPlayer::completeStartup()
   setMute(_mute_first);
   if (_hide_control) {
     hideAllControl();
-    setVisible(true);
   }
+  // A host that showed the controls while the skin was loading undid a hidden start: show the movie too.
+  setVisible(true);
+}
+
+bool VideoPlayer::skinLoading() const
+{
+  return skinKind() == SkinKind::Xml && !is_loadded && !skinFailed_;
+}
+
+bool VideoPlayer::isCurrentSource(const flash::events::EventDispatcher* source) const
+{
+  return source != nullptr && (source == connection.get() || source == stream.get());
 }
 
 // Playback ------------------------------------------------------------------------------------------
 
 void VideoPlayer::playVideo(const QString& type, const QString& url)
 {
-  if (!loadedState.isEmpty()) {
+  if (!loadedState.isEmpty() || skinLoading()) {
     return;
   }
   typeVideo = type;
   const auto makeConnection = [this] {
     connection = std::make_shared<flash::net::NetConnection>(player_);
-    connection->addTypedListener<NetStatusEvent>(NetStatusEvent::NET_STATUS,
-                                                 [this](NetStatusEvent& event) { netStatusHandler(event.code()); });
+    connection->addTypedListener<NetStatusEvent>(
+        NetStatusEvent::NET_STATUS,
+        [this, source = connection.get()](NetStatusEvent& event) { netStatusHandler(source, event.code()); });
     connection->addTypedListener<flash::events::SecurityErrorEvent>(
         flash::events::SecurityErrorEvent::SECURITY_ERROR, [this](flash::events::SecurityErrorEvent& event) {
           securityErrorHandler({{QStringLiteral("type"), event.type()}, {QStringLiteral("text"), event.text()}});
@@ -234,14 +246,20 @@ void VideoPlayer::connectStream()
 {
   stream = std::make_shared<flash::net::NetStream>(player_, connection);
   stream->setBufferTime(2);
-  stream->addTypedListener<NetStatusEvent>(NetStatusEvent::NET_STATUS,
-                                           [this](NetStatusEvent& event) { netStatusHandler(event.code()); });
+  stream->addTypedListener<NetStatusEvent>(
+      NetStatusEvent::NET_STATUS,
+      [this, source = stream.get()](NetStatusEvent& event) { netStatusHandler(source, event.code()); });
   videoinfo = std::make_shared<VideoInfo>();
   stream->setClient(videoinfo);
   videoinfo->addEventListener(VideoInfo::ON_META_DATA_VIDEO, [this](Event&) { onMetaDataVideo(); });
   video = std::make_shared<flash::media::Video>(400, 300);
   video->attachNetStream(stream);
+  const flash::net::NetStream* started = stream.get();
   stream->play(typeVideo == TYPE_FLV ? videoURL : rtpmRes);
+  if (stream.get() != started) {
+    // The host closed this video or opened another from inside a status report of play().
+    return;
+  }
 
   auto holder = std::make_shared<flash::display::MovieClip>();
   holder->setX(4);
@@ -271,11 +289,20 @@ void VideoPlayer::connectStream()
   }
 }
 
-void VideoPlayer::netStatusHandler(const QString& code)
+void VideoPlayer::netStatusHandler(const flash::events::EventDispatcher* source, const QString& code)
 {
+  if (!isCurrentSource(source)) {
+    return;
+  }
   callHost(QStringLiteral("onVideoStatus"), {code});
+  // The host may have opened another video or closed this one from inside its handler.
+  if (!isCurrentSource(source)) {
+    return;
+  }
   if (code == QStringLiteral("NetConnection.Connect.Success")) {
-    connectStream();
+    if (!stream) {
+      connectStream();
+    }
   } else if (code == QStringLiteral("NetStream.Play.Start")) {
     showPreloader(false);
     can_seek_timeline = true;
@@ -298,6 +325,10 @@ void VideoPlayer::netStatusHandler(const QString& code)
     showPreloader(false);
   } else if (code == QStringLiteral("NetStream.Play.Complete") || code == QStringLiteral("NetStream.Play.StreamNotFound")) {
     playState(false);
+  } else if (code == QStringLiteral("NetStream.Play.Failed")) {
+    // The stream gave up (its server went silent): it plays no more, nor does it buffer.
+    playState(false);
+    showPreloader(false);
   }
 }
 
@@ -310,8 +341,16 @@ void VideoPlayer::showPreloader(bool shown)
 
 void VideoPlayer::onMetaDataVideo()
 {
-  const QVariantMap metadata = videoinfo->getMetaData();
+  const std::shared_ptr<VideoInfo> info = videoinfo;
+  const QVariantMap metadata = info->getMetaData();
   callHost(QStringLiteral("onMetaData"), {metadata});
+  if (videoinfo != info || !timeFull) {
+    // Another video was opened from inside the host's handler, or there are no labels to update.
+    if (videoinfo == info) {
+      fitPicture();
+    }
+    return;
+  }
   if (metadata.contains(QStringLiteral("duration"))) {
     const double duration = metadata.value(QStringLiteral("duration")).toDouble();
     timeFull->setText(ClockText(duration, skinKind()));
@@ -333,11 +372,13 @@ void VideoPlayer::onTimelineTimer()
   if (!stream) {
     return;
   }
-  // A stream may run a little past the length its metadata gives: the elapsed time never shows more.
-  const double total = getDuration();
-  const double elapsed = total > 0 ? std::min(stream->time(), total) : stream->time();
-  timeCurr->setText(ClockText(elapsed, skinKind()));
-  timeCurr->setTextFormat(timeCurrformat);
+  if (timeCurr) {
+    // A stream may run a little past the length its metadata gives: the elapsed time never shows more.
+    const double total = getDuration();
+    const double elapsed = total > 0 ? std::min(stream->time(), total) : stream->time();
+    timeCurr->setText(ClockText(elapsed, skinKind()));
+    timeCurr->setTextFormat(timeCurrformat);
+  }
   if (can_seek_timeline && timeline) {
     timeline->setPos(stream->time());
   }

@@ -23,6 +23,7 @@ class Stage;
 }  // namespace display
 namespace events {
 class Event;
+class EventDispatcher;
 class MouseEvent;
 class NetStatusEvent;
 }  // namespace events
@@ -80,7 +81,8 @@ class VideoPlayer : public flash::display::Sprite {
   void onClickScreen();
   void playState(bool playing);
   void connectStream();
-  void netStatusHandler(const QString& code);
+  // `source` is the connection or stream that reported; reports of one that is no longer current are dropped.
+  void netStatusHandler(const flash::events::EventDispatcher* source, const QString& code);
   void onMetaDataVideo();
   void onTimelineTimer();
   void onChangeTimeline();
@@ -165,6 +167,9 @@ class VideoPlayer : public flash::display::Sprite {
   void readParameters();
   void registerCallbacks();
   void callHost(const QString& name, const QVariantList& arguments = {});
+  // An XML skin whose parts are still on their way: the screen is not there yet.
+  bool skinLoading() const;
+  bool isCurrentSource(const flash::events::EventDispatcher* source) const;
   void showPreloader(bool shown);
   void fitPicture();
   SkinKind skinKind() const;
@@ -184,6 +189,8 @@ class VideoPlayer : public flash::display::Sprite {
                       bool shown);
 
   flash::Player& player_;
+  // A part of the XML skin failed for good (codes 0 to 2): start-up will not complete.
+  bool skinFailed_ = false;
 };
 
 }  // namespace classes

@@ -219,6 +219,11 @@ std::vector<std::pair<QString, std::shared_ptr<DisplayObject>>> VideoPlayer::par
 
 void VideoPlayer::hideAllControl()
 {
+  if (skinLoading()) {
+    // The controls do not exist yet: start-up hides them once they do.
+    _hide_control = true;
+    return;
+  }
   stageRef().setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stageRef().setAlign(flash::display::StageAlign::TOP_LEFT);
   _hideAllControl(stageRef().stageWidth(), stageRef().stageHeight());
@@ -263,6 +268,10 @@ void VideoPlayer::_hideAllControl(double width, double height)
 
 void VideoPlayer::showAllControl()
 {
+  if (skinLoading()) {
+    _hide_control = false;
+    return;
+  }
   stageRef().setScaleMode(flash::display::StageScaleMode::NO_SCALE);
   stageRef().setAlign(flash::display::StageAlign::TOP_LEFT);
   _showAllControl();
@@ -296,7 +305,7 @@ void VideoPlayer::_showAllControl()
 
 void VideoPlayer::onClickFullScreen()
 {
-  if (!loadedState.isEmpty()) {
+  if (!loadedState.isEmpty() || skinLoading()) {
     return;
   }
   const bool full = stageRef().displayState() == flash::display::StageDisplayState::FULL_SCREEN;
@@ -306,7 +315,7 @@ void VideoPlayer::onClickFullScreen()
 
 void VideoPlayer::setFullScreen(const QString& mode)
 {
-  if (!loadedState.isEmpty()) {
+  if (!loadedState.isEmpty() || skinLoading()) {
     return;
   }
   stageRef().setDisplayState(mode == QStringLiteral("full") ? flash::display::StageDisplayState::FULL_SCREEN

@@ -55,6 +55,9 @@ bool VideoPlayer::skinFlag(const QString& entry, const QString& attribute) const
 void VideoPlayer::errorPlayer(int code)
 {
   static const char* const messages[] = {"XML read error", "XML load error", "Panel not load", "Preloader not load"};
+  if (code >= 0 && code <= 2) {
+    skinFailed_ = true;
+  }
   if (code >= 0 && code < 4) {
     callHost(QStringLiteral("onErorPalyer"), {code, QString::fromLatin1(messages[code])});
   }

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -40,6 +41,19 @@ QString Escape(const QString& text)
   }
   return result;
 }
+
+// Attribute values lose raw tabs and line breaks to blanks when read back: those go as character references.
+QString EscapeAttribute(const QString& text)
+{
+  QString result = Escape(text);
+  result.replace(QLatin1Char('\t'), QLatin1String("&#9;")).replace(QLatin1Char('\n'), QLatin1String("&#10;"));
+  return result;
+}
+
+// Deeper values than this are refused: every level costs stack in the reader and in whoever walks the value.
+constexpr int kMaxValueDepth = 100;
+// Array slots, holes included, that a document may make beyond one per character of its own text.
+constexpr qsizetype kMinArraySlotBudget = 4096;
 
 bool IsNull(const QVariant& value)
 {
@@ -93,7 +107,10 @@ double ParseNumber(const QString& text)
 // drops it, and "<string> </string>" must stay one blank).
 class Decoder {
  public:
-  explicit Decoder(const QString& text) : reader_(text) {}
+  explicit Decoder(const QString& text)
+      : reader_(text), arraySlotBudget_(std::max(kMinArraySlotBudget, text.size()))
+  {
+  }
 
   // Moves to the document's root element.
   void enterRoot()
@@ -139,6 +156,30 @@ class Decoder {
   // The value whose start element is the current token; ends on its end element.
   QVariant value()
   {
+    if (depth_ >= kMaxValueDepth) {
+      fail(QStringLiteral("values nested deeper than %1 levels").arg(kMaxValueDepth));
+    }
+    ++depth_;
+    QVariant result = valueAtThisDepth();
+    --depth_;
+    return result;
+  }
+
+  [[noreturn]] void fail(const QString& message) { throw DecodeError{message}; }
+
+  void check()
+  {
+    if (reader_.hasError()) {
+      fail(QStringLiteral("unreadable XML (%1 at %2:%3)")
+               .arg(reader_.errorString())
+               .arg(reader_.lineNumber())
+               .arg(reader_.columnNumber()));
+    }
+  }
+
+ private:
+  QVariant valueAtThisDepth()
+  {
     const QString tag = reader_.name().toString();
     if (tag == QLatin1String("string")) {
       return readText();
@@ -163,19 +204,6 @@ class Decoder {
     fail(QStringLiteral("<%1> is not a value").arg(tag));
   }
 
-  [[noreturn]] void fail(const QString& message) { throw DecodeError{message}; }
-
-  void check()
-  {
-    if (reader_.hasError()) {
-      fail(QStringLiteral("unreadable XML (%1 at %2:%3)")
-               .arg(reader_.errorString())
-               .arg(reader_.lineNumber())
-               .arg(reader_.columnNumber()));
-    }
-  }
-
- private:
   QString readText()
   {
     const QString text = reader_.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
@@ -206,8 +234,14 @@ class Decoder {
         if (!isIndex || index < 0 || index > 1'000'000) {
           fail(QStringLiteral("array property id \"%1\" is not an index").arg(id));
         }
-        while (array.size() <= index) {
-          array.append(QVariant());
+        if (array.size() <= index) {
+          // Holes cost memory the text does not pay for: a few far indexes must not take it all.
+          const qsizetype added = index + 1 - array.size();
+          if (added > arraySlotBudget_) {
+            fail(QStringLiteral("array index %1 is beyond what this document may hold").arg(index));
+          }
+          arraySlotBudget_ -= added;
+          array.resize(index + 1);
         }
         array[index] = item;
       } else {
@@ -219,6 +253,8 @@ class Decoder {
   }
 
   QXmlStreamReader reader_;
+  int depth_ = 0;
+  qsizetype arraySlotBudget_;
 };
 
 template <class Result, class Read>
@@ -271,7 +307,8 @@ QString encodeValue(const QVariant& value)
     QString result = QStringLiteral("<object>");
     const QVariantMap map = value.toMap();
     for (auto entry = map.begin(); entry != map.end(); ++entry) {
-      result += QStringLiteral("<property id=\"%1\">%2</property>").arg(Escape(entry.key()), encodeValue(entry.value()));
+      result += QStringLiteral("<property id=\"%1\">%2</property>")
+                    .arg(EscapeAttribute(entry.key()), encodeValue(entry.value()));
     }
     return result + QStringLiteral("</object>");
   }
@@ -288,7 +325,7 @@ QString encodeValue(const QVariant& value)
 
 QString encodeInvoke(const QString& name, const QVariantList& arguments)
 {
-  QString result = QStringLiteral("<invoke name=\"%1\" returntype=\"xml\"><arguments>").arg(Escape(name));
+  QString result = QStringLiteral("<invoke name=\"%1\" returntype=\"xml\"><arguments>").arg(EscapeAttribute(name));
   for (const QVariant& argument : arguments) {
     result += encodeValue(argument);
   }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QtEndian>
 
+#include <cmath>
 #include <cstring>
 
 namespace media::amf0 {
@@ -210,6 +211,11 @@ std::optional<QVariant> Reader::readValueOfType(quint8 type)
     const auto milliseconds = readDouble();
     if (!milliseconds || !readUint16()) {
       return std::nullopt;
+    }
+    // A time outside the range of dates (NaN too) is an invalid date, as it is to the movie's Date.
+    constexpr double kLastMillisecond = 8.64e15;
+    if (!(std::abs(*milliseconds) <= kLastMillisecond)) {
+      return QDateTime();
     }
     return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(*milliseconds), Qt::UTC);
   }

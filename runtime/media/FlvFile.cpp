@@ -115,7 +115,7 @@ std::optional<amf0::Properties> ReadMetadata(QIODevice& device)
     return std::nullopt;
   }
   const quint32 headerSize = qFromBigEndian<quint32>(header.constData() + 5);
-  if (headerSize > kHeaderSize && device.read(headerSize - kHeaderSize).size() != headerSize - kHeaderSize) {
+  if (headerSize > kHeaderSize && device.skip(headerSize - kHeaderSize) != headerSize - kHeaderSize) {
     return std::nullopt;
   }
   for (int i = 0; i < kTagsSearchedForMetadata; ++i) {
@@ -140,6 +140,23 @@ std::optional<amf0::Properties> ReadMetadata(QIODevice& device)
     }
   }
   return std::nullopt;
+}
+
+std::optional<double> LastTagSeconds(const QByteArray& fileEnd)
+{
+  if (fileEnd.size() < kTagHeaderSize + 4) {
+    return std::nullopt;
+  }
+  const quint32 lastTagSize = qFromBigEndian<quint32>(fileEnd.constData() + fileEnd.size() - 4);
+  if (lastTagSize < kTagHeaderSize || lastTagSize > static_cast<quint32>(fileEnd.size() - 4)) {
+    return std::nullopt;
+  }
+  const char* header = fileEnd.constData() + fileEnd.size() - 4 - lastTagSize;
+  const quint8 type = static_cast<quint8>(header[0]) & 0x1f;
+  if ((type != Audio && type != Video && type != ScriptData) || Uint24(header + 1) + kTagHeaderSize != lastTagSize) {
+    return std::nullopt;
+  }
+  return TimestampOf(header) / 1000.0;
 }
 
 }  // namespace media::flv

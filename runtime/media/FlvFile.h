@@ -40,4 +40,8 @@ QByteArray ScriptTagData(const QString& name, const amf0::Properties& properties
 // not an FLV file or carries no metadata before its first few media tags.
 std::optional<amf0::Properties> ReadMetadata(QIODevice& device);
 
+// The time in seconds of the last tag of a whole file (its last 16 bytes or more, `fileEnd`), found
+// through the file's final back-pointer: nothing when the end does not hold a whole tag.
+std::optional<double> LastTagSeconds(const QByteArray& fileEnd);
+
 }  // namespace media::flv

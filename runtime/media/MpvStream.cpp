@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QTransform>
 #include <QUrl>
 
 #include <mpv/client.h>
@@ -14,16 +15,20 @@
 #include <mpv/stream_cb.h>
 
 #include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <clocale>
+#include <cmath>
 #include <cstring>
 #include <cstdlib>
-#include <utility>
 
 namespace media {
 
 namespace {
 
-enum ObservedProperty : uint64_t { EofReached = 1, PausedForCache = 2, VideoParams = 3 };
+enum ObservedProperty : uint64_t { EofReached = 1, PausedForCache = 2, VideoParams = 3, CacheState = 4 };
 
 const QString kStatus = QStringLiteral("status");
 const QString kError = QStringLiteral("error");
@@ -76,6 +81,61 @@ QVariant ToVariant(const mpv_node& node)
   }
 }
 
+// The size of the pictures mpv puts out, before they are turned: the display size (pixel aspect applied).
+QSize OutputSize(const QVariantMap& params)
+{
+  const int width = params.value(QStringLiteral("dw"), params.value(QStringLiteral("w"))).toInt();
+  const int height = params.value(QStringLiteral("dh"), params.value(QStringLiteral("h"))).toInt();
+  return width > 0 && height > 0 ? QSize(width, height) : QSize();
+}
+
+QSize Turned(QSize size, int rotation)
+{
+  return rotation % 180 != 0 ? size.transposed() : size;
+}
+
+// The file's own metadata is looked for in this many bytes from its start.
+constexpr qint64 kMetadataReadLimit = 4 << 20;
+
+// The last bytes of a regular file are looked at for its last tag (a tag is at most 16 MiB; video tags
+// of ordinary files are far smaller).
+constexpr qint64 kTailReadLimit = 1 << 20;
+
+// The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
+// would block the opening thread or take bytes the player needs.
+QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
+{
+  if (path.isEmpty()) {
+    return {};
+  }
+  const QByteArray name = QFile::encodeName(path);
+  const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    return {};
+  }
+  struct stat facts {};
+  QByteArray bytes;
+  if (::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode)) {
+    const qint64 wanted = std::min<qint64>(facts.st_size, fromEnd ? kTailReadLimit : kMetadataReadLimit);
+    if (fromEnd && ::lseek(descriptor, facts.st_size - wanted, SEEK_SET) < 0) {
+      ::close(descriptor);
+      return {};
+    }
+    bytes.resize(static_cast<qsizetype>(wanted));
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+      const ssize_t count = ::read(descriptor, bytes.data() + filled, static_cast<size_t>(bytes.size() - filled));
+      if (count <= 0) {
+        break;
+      }
+      filled += count;
+    }
+    bytes.truncate(filled);
+  }
+  ::close(descriptor);
+  return bytes;
+}
+
 }  // namespace
 
 bool MpvStream::SoundDeviceAvailable()
@@ -108,7 +168,7 @@ MpvStream::MpvStream(QObject* parent) : QObject(parent)
       {"vo", "libmpv"},
       {"hwdec", "no"},
       {"keep-open", "yes"},
-      // The software renderer cannot turn a picture (a rotated video stops the program): a filter does.
+      // The software renderer cannot turn pictures: they are turned here (see renderFrame).
       {"video-rotate", "no"},
       {"idle", "yes"},
       {"audio-fallback-to-null", "yes"},
@@ -128,7 +188,8 @@ MpvStream::MpvStream(QObject* parent) : QObject(parent)
   mpv_stream_cb_add_ro(handle_, "kavomemory", this, &MpvStream::OpenMemoryFile);
   mpv_observe_property(handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, VideoParams, "video-params", MPV_FORMAT_NODE);
+  mpv_observe_property(handle_, VideoParams, "video-out-params", MPV_FORMAT_NODE);
+  mpv_observe_property(handle_, CacheState, "demuxer-cache-state", MPV_FORMAT_NONE);
   mpv_set_wakeup_callback(
       handle_,
       [](void* self) {
@@ -194,9 +255,11 @@ void MpvStream::load(const QString& location, bool fromMemory)
   atEnd_ = false;
   buffering_ = false;
   videoSize_ = {};
+  outputSize_ = {};
+  rotation_ = 0;
   frame_ = {};
-  quarterTurns_ = 0;
-  mpv_set_property_string(handle_, "vf", "");
+  metadataPending_ = false;
+  metadata_.clear();
   setFlag("pause", false);
   const QByteArray target = location.toUtf8();
   const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
@@ -362,7 +425,6 @@ void MpvStream::handleEvent(const mpv_event& event)
   case MPV_EVENT_FILE_LOADED:
     if (open_) {
       loaded_ = true;
-      turnPicture();
       reportLoaded();
       renderFrame();
     }
@@ -374,6 +436,11 @@ void MpvStream::handleEvent(const mpv_event& event)
     if (seeking_) {
       seeking_ = false;
       emit status(QStringLiteral("NetStream.Seek.Notify"), kStatus);
+    }
+    if (metadataPending_) {
+      // The first picture is ready, so is its size (or there is none: the file's numbers are all there is).
+      refreshVideoSize();
+      reportMetadata();
     }
     if (!started_ || !buffering_) {
       started_ = true;
@@ -393,7 +460,9 @@ void MpvStream::handleEvent(const mpv_event& event)
     if (!open_) {
       break;
     }
-    if (event.reply_userdata == EofReached && property->format == MPV_FORMAT_FLAG) {
+    if (event.reply_userdata == CacheState) {
+      emit dataArrived();
+    } else if (event.reply_userdata == EofReached && property->format == MPV_FORMAT_FLAG) {
       const bool reached = *static_cast<int*>(property->data) != 0;
       if (reached && !atEnd_ && started_) {
         atEnd_ = true;
@@ -409,9 +478,11 @@ void MpvStream::handleEvent(const mpv_event& event)
                     kStatus);
       }
     } else if (event.reply_userdata == VideoParams && property->format == MPV_FORMAT_NODE) {
-      const QVariantMap params = ToVariant(*static_cast<mpv_node*>(property->data)).toMap();
-      videoSize_ = QSize(params.value(QStringLiteral("w")).toInt(), params.value(QStringLiteral("h")).toInt());
-
+      outputSize_ = OutputSize(ToVariant(*static_cast<mpv_node*>(property->data)).toMap());
+      videoSize_ = Turned(outputSize_, rotation_);
+      if (metadataPending_ && !videoSize_.isEmpty()) {
+        reportMetadata();
+      }
     }
     break;
   }
@@ -420,22 +491,81 @@ void MpvStream::handleEvent(const mpv_event& event)
   }
 }
 
-void MpvStream::turnPicture()
-{
-  // The clockwise turn the file asks for (a phone's portrait video is stored on its side).
-  int64_t degrees = 0;
-  if (mpv_get_property(handle_, "current-tracks/video/demux-rotation", MPV_FORMAT_INT64, &degrees) < 0) {
-    return;
-  }
-  quarterTurns_ = static_cast<int>((degrees % 360 + 360) % 360 / 90);
-  const char* filters[] = {"", "lavfi=[transpose=clock]", "lavfi=[hflip,vflip]", "lavfi=[transpose=cclock]"};
-  mpv_set_property_string(handle_, "vf", filters[quarterTurns_]);
-}
-
 void MpvStream::reportLoaded()
 {
   emit status(QStringLiteral("NetStream.Play.Start"), kStatus);
+  rotation_ = readRotation();
+  refreshVideoSize();
+  metadata_ = readMetadata();
+  // The picture's size is known once mpv has set up its output; a file without a picture need not wait.
+  char* videoTrack = mpv_get_property_string(handle_, "vid");
+  const bool hasVideo = videoTrack != nullptr && std::strcmp(videoTrack, "no") != 0;
+  mpv_free(videoTrack);
+  metadataPending_ = true;
+  if (!hasVideo || !videoSize_.isEmpty()) {
+    reportMetadata();
+  }
+}
 
+void MpvStream::reportMetadata()
+{
+  metadataPending_ = false;
+  QVariantMap info = metadata_;
+  // Stored numbers the file lies about give way to what the demuxer and the decoder found.
+  double demuxed = 0;
+  const double stored = info.value(QStringLiteral("duration")).toDouble();
+  if (info.contains(QStringLiteral("duration")) && !(std::isfinite(stored) && stored > 0)) {
+    if (std::isfinite(lastTagSeconds_) && lastTagSeconds_ > 0) {
+      info.insert(QStringLiteral("duration"), lastTagSeconds_);
+    } else if (mpv_get_property(handle_, "duration", MPV_FORMAT_DOUBLE, &demuxed) >= 0 && std::isfinite(demuxed) &&
+               demuxed > 0) {
+      info.insert(QStringLiteral("duration"), demuxed);
+    } else {
+      info.remove(QStringLiteral("duration"));
+    }
+  }
+  if (!videoSize_.isEmpty() && (info.contains(QStringLiteral("width")) || info.contains(QStringLiteral("height")))) {
+    const double width = info.value(QStringLiteral("width")).toDouble();
+    const double height = info.value(QStringLiteral("height")).toDouble();
+    const auto near = [](double storedValue, int decoded) { return std::abs(storedValue - decoded) <= 1; };
+    if (!(near(width, videoSize_.width()) && near(height, videoSize_.height()))) {
+      info.insert(QStringLiteral("width"), static_cast<double>(videoSize_.width()));
+      info.insert(QStringLiteral("height"), static_cast<double>(videoSize_.height()));
+    }
+  }
+  emit metadata(info);
+}
+
+int MpvStream::readRotation()
+{
+  // Degrees clockwise that the file asks its picture to be turned by when shown.
+  mpv_node tracks;
+  if (mpv_get_property(handle_, "track-list", MPV_FORMAT_NODE, &tracks) < 0) {
+    return 0;
+  }
+  int rotation = 0;
+  for (const QVariant& track : ToVariant(tracks).toList()) {
+    const QVariantMap facts = track.toMap();
+    if (facts.value(QStringLiteral("type")) == QStringLiteral("video") && facts.value(QStringLiteral("selected")).toBool()) {
+      rotation = ((facts.value(QStringLiteral("demux-rotation")).toInt() % 360) + 360) % 360;
+    }
+  }
+  mpv_free_node_contents(&tracks);
+  return rotation % 90 == 0 ? rotation : 0;
+}
+
+void MpvStream::refreshVideoSize()
+{
+  mpv_node params;
+  if (mpv_get_property(handle_, "video-out-params", MPV_FORMAT_NODE, &params) >= 0) {
+    outputSize_ = OutputSize(ToVariant(params).toMap());
+    videoSize_ = Turned(outputSize_, rotation_);
+    mpv_free_node_contents(&params);
+  }
+}
+
+QVariantMap MpvStream::readMetadata()
+{
   QVariantMap info;
   mpv_node tags;
   if (mpv_get_property(handle_, "metadata", MPV_FORMAT_NODE, &tags) >= 0) {
@@ -450,30 +580,39 @@ void MpvStream::reportLoaded()
   int64_t height = 0;
   if (mpv_get_property(handle_, "width", MPV_FORMAT_INT64, &width) >= 0 &&
       mpv_get_property(handle_, "height", MPV_FORMAT_INT64, &height) >= 0) {
-    if (quarterTurns_ % 2 == 1) {
-      std::swap(width, height);
-    }
     info.insert(QStringLiteral("width"), static_cast<double>(width));
     info.insert(QStringLiteral("height"), static_cast<double>(height));
   }
   // An FLV file's own metadata has exact numbers and types, which mpv hides or rounds.
-  QBuffer memory;
-  QFile local(LocalPathOf(location_));
-  QIODevice* file = &local;
+  QByteArray start;
   if (memoryLocation_) {
     const std::lock_guard<std::mutex> lock(memoryMutex_);
-    memory.setData(memoryFile_ ? *memoryFile_ : QByteArray());
-    file = &memory;
+    start = memoryFile_ ? memoryFile_->left(kMetadataReadLimit) : QByteArray();
+  } else {
+    start = ReadPartOfRegularFile(LocalPathOf(location_));
   }
-  if ((file == &memory || !local.fileName().isEmpty()) && file->open(QIODevice::ReadOnly)) {
-    if (const auto stored = flv::ReadMetadata(*file)) {
+  // An FLV's real length: the time of its last tag (the stored one may be anything).
+  lastTagSeconds_ = std::nan("");
+  if (start.startsWith("FLV")) {
+    QByteArray end;
+    if (memoryLocation_) {
+      const std::lock_guard<std::mutex> lock(memoryMutex_);
+      end = memoryFile_ ? memoryFile_->right(kTailReadLimit) : QByteArray();
+    } else {
+      end = ReadPartOfRegularFile(LocalPathOf(location_), true);
+    }
+    lastTagSeconds_ = flv::LastTagSeconds(end).value_or(std::nan(""));
+  }
+  QBuffer head(&start);
+  if (!start.isEmpty() && head.open(QIODevice::ReadOnly)) {
+    if (const auto stored = flv::ReadMetadata(head)) {
       info.clear();
       for (const auto& [name, value] : *stored) {
         info.insert(name, value);
       }
     }
   }
-  emit metadata(info);
+  return info;
 }
 
 void MpvStream::renderFrame()
@@ -485,7 +624,15 @@ void MpvStream::renderFrame()
       (targetSize_.isEmpty() || frame_.size() == targetSize_)) {
     return;
   }
-  const QSize size = targetSize_.isEmpty() ? videoSize_ : targetSize_;
+  if (metadataPending_ && open_ && loaded_) {
+    // A picture is ready, so is its size: the metadata goes out before the first picture.
+    refreshVideoSize();
+    if (!videoSize_.isEmpty()) {
+      reportMetadata();
+    }
+  }
+  // mpv draws the picture unturned; a turned picture is drawn at the turned size and turned here.
+  const QSize size = Turned(targetSize_.isEmpty() ? videoSize_ : targetSize_, rotation_);
   if (size.isEmpty() || !open_ || !loaded_) {
     return;
   }
@@ -503,7 +650,7 @@ void MpvStream::renderFrame()
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
   if (mpv_render_context_render(render_, parameters) >= 0) {
-    frame_ = image;
+    frame_ = rotation_ == 0 ? image : image.transformed(QTransform().rotate(rotation_));
     emit frameReady();
   }
 }

@@ -50,6 +50,7 @@ class MpvStream : public QObject {
 
   // Pictures are rendered at this size; an empty size renders at the video's own size.
   void setTargetSize(QSize size);
+  // The size the pictures are shown at: pixel aspect and rotation applied; empty before it is known.
   QSize videoSize() const { return videoSize_; }
   // The latest picture, or a null image before the first one.
   QImage latestFrame() const { return frame_; }
@@ -64,15 +65,20 @@ class MpvStream : public QObject {
   void metadata(const QVariantMap& info);
   // A new picture is in latestFrame().
   void frameReady();
+  // The demuxer's cache changed: bytes of the stream arrived or were used.
+  void dataArrived();
 
  private:
   void load(const QString& location, bool fromMemory);
   void drainEvents();
   void handleEvent(const mpv_event& event);
   void renderFrame();
-  // Turns the picture as the file asks, by a filter: the software renderer cannot turn it itself.
-  void turnPicture();
   void reportLoaded();
+  // Sends the metadata read at loading, with the stored numbers that contradict the picture mended.
+  void reportMetadata();
+  QVariantMap readMetadata();
+  int readRotation();
+  void refreshVideoSize();
   void setFlag(const char* name, bool value);
 
   struct MemoryFile;
@@ -84,7 +90,13 @@ class MpvStream : public QObject {
   mpv_render_context* render_ = nullptr;
   QString location_;
   QSize targetSize_;
+  // The size the pictures are shown at, rotation included; mpv puts them out at outputSize_, unturned.
   QSize videoSize_;
+  QSize outputSize_;
+  int rotation_ = 0;  // degrees clockwise
+  QVariantMap metadata_;
+  double lastTagSeconds_ = 0;  // an FLV file's length by its last tag; not a number when unknown
+  bool metadataPending_ = false;
   QImage frame_;
   bool memoryLocation_ = false;
   bool open_ = false;
@@ -93,7 +105,6 @@ class MpvStream : public QObject {
   bool seeking_ = false;
   bool atEnd_ = false;
   bool buffering_ = false;
-  int quarterTurns_ = 0;  // clockwise quarter turns of the picture the file asks for
 };
 
 }  // namespace media

@@ -4,6 +4,7 @@
 #include "runtime/events/NetStatusEvent.h"
 #include "runtime/media/MpvStream.h"
 #include "runtime/net/NetConnection.h"
+#include "runtime/net/NetworkLimits.h"
 
 #include <QDir>
 #include <QUrl>
@@ -20,8 +21,11 @@ bool IsRelativePath(const QString& name)
 }  // namespace
 
 NetStream::NetStream(Player& player, std::shared_ptr<NetConnection> connection)
-    : player_(player), connection_(std::move(connection)), engine_(std::make_unique<::media::MpvStream>())
+    : player_(player), connection_(std::move(connection)), engine_(std::make_unique<::media::MpvStream>()),
+      idle_(player.clock(), kNetworkIdleLimitMs, [this] { giveUpWaiting(); })
 {
+  QObject::connect(engine_.get(), &::media::MpvStream::dataArrived, engine_.get(), [this] { idle_.kick(); });
+  QObject::connect(engine_.get(), &::media::MpvStream::frameReady, engine_.get(), [this] { idle_.kick(); });
   QObject::connect(engine_.get(), &::media::MpvStream::status, engine_.get(),
                    [this](const QString& code, const QString& level) { report(code, level); });
   QObject::connect(engine_.get(), &::media::MpvStream::metadata, engine_.get(), [this](const QVariantMap& info) {
@@ -40,6 +44,11 @@ NetStream::~NetStream() = default;
 
 void NetStream::report(const QString& code, const QString& level)
 {
+  if (code == QLatin1String("NetStream.Play.Stop") || code == QLatin1String("NetStream.Play.StreamNotFound")) {
+    idle_.stop();
+  } else {
+    idle_.kick();
+  }
   events::NetStatusEvent event(code, level);
   dispatchEvent(event);
 }
@@ -49,6 +58,11 @@ void NetStream::play(const QString& name)
   if (!connection_ || !connection_->connected()) {
     report(QStringLiteral("NetStream.Play.Failed"), QStringLiteral("error"));
     return;
+  }
+  fromNetwork_ = !connection_->isLocal() || QUrl(name).scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
+  if (fromNetwork_) {
+    positionAtLastCheck_ = engine_->time();
+    idle_.start();
   }
   if (!connection_->isLocal()) {
     engine_->play(connection_->uri() + QLatin1Char('/') + name);
@@ -66,22 +80,43 @@ void NetStream::play(const QString& name)
 
 void NetStream::pause()
 {
+  // A paused stream need not receive anything.
+  idle_.stop();
   engine_->pause();
 }
 
 void NetStream::resume()
 {
+  if (fromNetwork_) {
+    positionAtLastCheck_ = engine_->time();
+    idle_.start();
+  }
   engine_->resume();
 }
 
 void NetStream::seek(double seconds)
 {
+  idle_.kick();
   engine_->seek(seconds);
 }
 
 void NetStream::close()
 {
+  idle_.stop();
   engine_->close();
+}
+
+void NetStream::giveUpWaiting()
+{
+  // A stream that plays on from what it holds (sound alone brings no pictures) is still alive.
+  const double position = engine_->time();
+  if (position != positionAtLastCheck_) {
+    positionAtLastCheck_ = position;
+    idle_.start();
+    return;
+  }
+  engine_->close();
+  report(QStringLiteral("NetStream.Play.Failed"), QStringLiteral("error"));
 }
 
 double NetStream::time() const

@@ -2,6 +2,7 @@
 
 #include "runtime/events/EventDispatcher.h"
 #include "runtime/media/SoundTransform.h"
+#include "runtime/utils/IdleWatch.h"
 
 #include <QImage>
 #include <QVariantMap>
@@ -30,7 +31,9 @@ class NetStreamClient {
 };
 
 // A stream played over a connection: a file path, a progressive address, a path relative to the movie
-// (served by the host) or a stream name on the connection's server.
+// (served by the host) or a stream name on the connection's server. A stream from the network that
+// receives nothing for kNetworkIdleLimitMs of the movie's clock while it should play ends with
+// "NetStream.Play.Failed".
 class NetStream : public events::EventDispatcher {
  public:
   NetStream(Player& player, std::shared_ptr<NetConnection> connection);
@@ -57,6 +60,7 @@ class NetStream : public events::EventDispatcher {
  private:
   QString locationOf(const QString& name);
   void report(const QString& code, const QString& level);
+  void giveUpWaiting();
 
   Player& player_;
   std::shared_ptr<NetConnection> connection_;
@@ -66,6 +70,9 @@ class NetStream : public events::EventDispatcher {
   media::SoundTransform soundTransform_;
   double bufferTime_ = 0.1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  utils::IdleWatch idle_;
+  bool fromNetwork_ = false;
+  double positionAtLastCheck_ = 0;
 };
 
 }  // namespace flash::net

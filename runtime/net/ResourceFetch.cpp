@@ -1,6 +1,7 @@
 #include "runtime/net/ResourceFetch.h"
 
 #include "runtime/Player.h"
+#include "runtime/net/NetworkLimits.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -115,7 +116,12 @@ void ResourceFetch::fromNetwork(const QUrl& address)
   } else {
     reply_ = network->get(request);
   }
+  idle_ = std::make_unique<utils::IdleWatch>(player_.clock(), kNetworkIdleLimitMs, [this] { giveUpWaiting(); });
+  idle_->start();
+  QObject::connect(reply_, &QNetworkReply::metaDataChanged, context_.get(), [this] { idle_->kick(); });
+  QObject::connect(reply_, &QNetworkReply::uploadProgress, context_.get(), [this] { idle_->kick(); });
   QObject::connect(reply_, &QNetworkReply::downloadProgress, context_.get(), [this](qint64 received, qint64 total) {
+    idle_->kick();
     if (progress_) {
       progress_(received, std::max<qint64>(total, 0));
     }
@@ -123,6 +129,7 @@ void ResourceFetch::fromNetwork(const QUrl& address)
   QObject::connect(reply_, &QNetworkReply::finished, context_.get(), [this] {
     QNetworkReply* reply = reply_;
     reply_ = nullptr;
+    idle_->stop();
     reply->deleteLater();
     if (reply->error() == QNetworkReply::NoError) {
       finish({Outcome::Kind::Loaded, reply->readAll(), {}});
@@ -130,6 +137,18 @@ void ResourceFetch::fromNetwork(const QUrl& address)
       finish({Outcome::Kind::IoError, {}, reply->errorString()});
     }
   });
+}
+
+void ResourceFetch::giveUpWaiting()
+{
+  if (reply_) {
+    reply_->disconnect(context_.get());
+    reply_->abort();
+    reply_->deleteLater();
+    reply_ = nullptr;
+  }
+  finish({Outcome::Kind::IoError, {},
+          QStringLiteral("the server sent nothing for %1 s").arg(kNetworkIdleLimitMs / 1000)});
 }
 
 void ResourceFetch::finish(Outcome outcome)

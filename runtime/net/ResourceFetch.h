@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/net/URLRequest.h"
+#include "runtime/utils/IdleWatch.h"
 
 #include <QByteArray>
 #include <QPointer>
@@ -24,6 +25,7 @@ namespace flash::net {
 // - "file:" and absolute paths from disk;
 // - a relative path from the host first, then from the folder of the movie's own location;
 // - any other scheme is refused.
+// A network load that receives no byte for kNetworkIdleLimitMs of the movie's clock fails as an IO error.
 // Nothing happens during the constructor: progress and the outcome come later from the event loop, so a
 // caller always gets its load call back first. Destroying the fetch cancels it; so does the movie's end.
 class ResourceFetch {
@@ -51,6 +53,7 @@ class ResourceFetch {
   void fromHostOrMovieFolder();
   void fromNetwork(const QUrl& url);
   void finish(Outcome outcome);
+  void giveUpWaiting();
 
   Player& player_;
   URLRequest request_;
@@ -58,6 +61,7 @@ class ResourceFetch {
   Done done_;
   std::unique_ptr<QObject> context_;
   QPointer<QNetworkReply> reply_;
+  std::unique_ptr<utils::IdleWatch> idle_;
 };
 
 }  // namespace flash::net

@@ -1,6 +1,7 @@
 #include "runtime/xml/XMLDocument.h"
 
 #include "runtime/Errors.h"
+#include "runtime/xml/XMLLimits.h"
 
 #include <QDomDocument>
 
@@ -45,6 +46,10 @@ XMLDocument::XMLDocument(const QString& source) : XMLNode(XMLNodeType::ELEMENT_N
 
 void XMLDocument::parseXML(const QString& source)
 {
+  const QString excess = ExceedsLimits(source);
+  if (!excess.isNull()) {
+    throw ArgumentError(QStringLiteral("Error #1090: XML parser failure: %1.").arg(excess).toStdString());
+  }
   QDomDocument document;
   QString message;
   int line = 0;

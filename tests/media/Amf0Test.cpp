@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,26 @@ TEST(Amf0, CutOrUnknownDataIsRefused)
   EXPECT_FALSE(nested.readValue().has_value());
 }
 
+TEST(Amf0, DatesOutsideTheRangeOfDatesAreInvalid)
+{
+  // Found by fuzzing: a date of not-a-number milliseconds was converted to an integer (undefined).
+  const struct {
+    double milliseconds;
+    bool valid;
+  } cases[] = {{std::nan(""), false}, {std::numeric_limits<double>::infinity(), false}, {1e300, false},
+               {-8.7e15, false}, {8.64e15, true}, {1e12, true}};
+  for (const auto& c : cases) {
+    QByteArray bytes("\x0b", 1);
+    char number[8];
+    qToBigEndian(c.milliseconds, number);
+    bytes.append(number, 8).append("\x00\x00", 2);
+    amf0::Reader reader(bytes);
+    const auto value = reader.readValue();
+    ASSERT_TRUE(value.has_value()) << c.milliseconds;
+    EXPECT_EQ(value->toDateTime().isValid(), c.valid) << c.milliseconds;
+  }
+}
+
 TEST(Flv, WrittenFilesReadBackAndMetadataIsFoundAtTheStart)
 {
   flv::File file{0x05, {}};
@@ -104,6 +125,21 @@ TEST(Flv, WrittenFilesReadBackAndMetadataIsFoundAtTheStart)
   const auto metadata = flv::ReadMetadata(buffer);
   ASSERT_TRUE(metadata.has_value());
   EXPECT_EQ(*metadata, amf0::Properties({{"width", 320.0}, {"custom", 1.25}}));
+}
+
+TEST(Flv, TheLastTagGivesTheLengthOfAWholeFile)
+{
+  media::flv::File file;
+  file.flags = 0x05;
+  file.tags = {{media::flv::ScriptData, 0, media::flv::ScriptTagData("onMetaData", {{"duration", -5.0}})},
+               {media::flv::Video, 0, QByteArray(40, 'v')},
+               {media::flv::Audio, 2960, QByteArray(7, 'a')}};
+  const QByteArray bytes = media::flv::Write(file);
+  EXPECT_EQ(media::flv::LastTagSeconds(bytes), 2.96);
+  EXPECT_EQ(media::flv::LastTagSeconds(bytes.right(40)), 2.96);
+  // A file cut short ends in no whole tag.
+  EXPECT_FALSE(media::flv::LastTagSeconds(bytes.left(bytes.size() - 3)).has_value());
+  EXPECT_FALSE(media::flv::LastTagSeconds(QByteArray("\xff\xff\xff\xff", 4)).has_value());
 }
 
 TEST(Flv, BrokenFilesAreRefused)

@@ -1,12 +1,17 @@
 #include "runtime/media/MpvStream.h"
 
+#include "tests/support/SuiteSetUp.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -62,9 +67,11 @@ class MpvStreamTest : public ::testing::Test {
   static void SetUpTestSuite()
   {
     folder = new QTemporaryDir;
-    ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, flv(), 4));
-    ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, mp4(), 3));
+    suiteSetUp.expect(MakeMedia(MediaKind::FlvWithMp3, flv(), 4), "making the FLV clip");
+    suiteSetUp.expect(MakeMedia(MediaKind::Mp4WithAac, mp4(), 3), "making the MP4 clip");
   }
+  void SetUp() override { ASSERT_TRUE(suiteSetUp.ok()) << suiteSetUp.problems(); }
+  static inline SuiteSetUp suiteSetUp;
   static void TearDownTestSuite() { delete folder; }
   static QString flv() { return folder->path() + "/clip with spaces & more.flv"; }
   static QString mp4() { return folder->path() + "/clip.mp4"; }
@@ -176,6 +183,32 @@ TEST_F(MpvStreamTest, ClosingStopsReportsAndTheStreamCanPlayAgain)
   stream.play(flv());
   ASSERT_TRUE(observer.waitForCode("NetStream.Buffer.Full"));
   EXPECT_EQ(observer.codes.first(), "NetStream.Play.Start");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MpvStreamTest, AFifoPlaysWithoutBlockingTheGuiThreadOrLosingBytes)
+{
+  QTemporaryDir pipes;
+  const QString fifo = pipes.path() + "/clip.flv";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  MpvStream stream;
+  ASSERT_TRUE(stream.isValid());
+  StreamObserver observer(stream);
+  stream.play(fifo);
+  // The writer hands over the whole clip and leaves: reopening the FIFO would wait for a writer for ever.
+  QProcess writer;
+  writer.start("dd", {"if=" + flv(), "of=" + fifo, "status=none"});
+  ASSERT_TRUE(observer.waitFor([&] { return observer.metadataCount > 0; }));
+  EXPECT_NEAR(observer.metadata.value("duration").toDouble(), 4, 0.5);
+  EXPECT_EQ(observer.metadata.value("width"), 320.0);
+  ASSERT_TRUE(writer.state() == QProcess::NotRunning || writer.waitForFinished(15000));
+  EXPECT_EQ(writer.exitCode(), 0);
+  // Every byte reached the player: it plays to the end of the clip.
+  ASSERT_TRUE(observer.waitForCode("NetStream.Play.Stop")) << observer.codes.join(", ").toStdString();
+  EXPECT_NEAR(stream.time(), 4, 0.5);
 }
 
 }  // namespace

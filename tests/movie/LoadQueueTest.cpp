@@ -4,6 +4,7 @@
 #include "movie/classes/LoadedButton.h"
 #include "runtime/display/Bitmap.h"
 
+#include "tests/support/SuiteSetUp.h"
 #include "tests/movie/MovieTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/NginxServer.h"
@@ -34,13 +35,16 @@ class LoadQueueTest : public ::testing::Test {
   {
     folder = new QTemporaryDir;
     const QString path = folder->path();
-    ASSERT_TRUE(movie_test::WriteImage(path + "/red.png", 4, 3, qRgb(255, 0, 0)));
-    ASSERT_TRUE(movie_test::WriteImage(path + "/blue.jpg", 8, 6, qRgb(0, 0, 255)));
-    ASSERT_TRUE(movie_test::WriteFile(path + "/skin.xml", kSkin));
-    ASSERT_TRUE(movie_test::WriteFile(path + "/movie.swf", movie_test::SwfFile(8, QSizeF(320, 200), 24, 0x336699)));
+    suiteSetUp.expect(movie_test::WriteImage(path + "/red.png", 4, 3, qRgb(255, 0, 0)), "making red.png");
+    suiteSetUp.expect(movie_test::WriteImage(path + "/blue.jpg", 8, 6, qRgb(0, 0, 255)), "making blue.jpg");
+    suiteSetUp.expect(movie_test::WriteFile(path + "/skin.xml", kSkin), "making skin.xml");
+    suiteSetUp.expect(movie_test::WriteFile(path + "/movie.swf", movie_test::SwfFile(8, QSizeF(320, 200), 24, 0x336699)), "making movie.swf");
     server = new NginxServer(path, path);
-    ASSERT_TRUE(server->start()) << server->error().toStdString();
+    const bool started = server->start();
+    suiteSetUp.expect(started, "starting nginx: " + server->error().toStdString());
   }
+  void SetUp() override { ASSERT_TRUE(suiteSetUp.ok()) << suiteSetUp.problems(); }
+  static inline SuiteSetUp suiteSetUp;
   static void TearDownTestSuite()
   {
     delete server;
@@ -194,8 +198,7 @@ TEST_F(LoadQueueTest, TextRequestsUseGetOnlyForExactlyGetAndAlwaysSayNoCache)
   const QStringList requests = server->requests(before + 4).mid(before);
   const QString form = "type=application/x-www-form-urlencoded";
   EXPECT_EQ(requests, QStringList({
-                          "GET /skin.xml?id=7&name=a+b HTTP/1.1|pragma=no-cache|type=-|body=-",
-                          "POST /skin.xml HTTP/1.1|pragma=no-cache|" + form + "|body=id=7&name=a+b",
+                          "GET /skin.xml?id=7&name=a+b HTTP/1.1|pragma=no-cache|type=-|body=-", "POST /skin.xml HTTP/1.1|pragma=no-cache|" + form + "|body=id=7&name=a+b",
                           "POST /skin.xml HTTP/1.1|pragma=no-cache|" + form + "|body=id=7&name=a+b",
                           "POST /skin.xml HTTP/1.1|pragma=no-cache|" + form + "|body=",
                       }));
@@ -294,6 +297,27 @@ TEST(CXMLToArrayTest, MalformedTextGivesNothingAndAGoodParseIsNeverForgotten)
   reader.getArrayFromXml("<skin/>");
   EXPECT_TRUE(reader.isGoodParse());
   EXPECT_TRUE(reader.getArrayFromXml("<skin>").isEmpty());
+  EXPECT_TRUE(reader.isGoodParse());
+}
+
+TEST(CXMLToArrayTest, DocumentsBeyondTheLimitsAreUnreadable)
+{
+  const struct {
+    const char* label;
+    QString text;
+  } cases[] = {
+      {"elements nested 100000 deep", "<skin>" + QString("<a>").repeated(100'000) + QString("</a>").repeated(100'000) + "</skin>"},
+      {"half a million elements", "<skin>" + QString("<a/>").repeated(500'000) + "</skin>"},
+      {"a very long document", "<skin><a t=\"" + QString(5'000'000, QLatin1Char('x')) + "\"/></skin>"},
+  };
+  for (const auto& c : cases) {
+    classes::CXMLToArray reader;
+    EXPECT_TRUE(reader.getArrayFromXml(c.text).isEmpty()) << c.label;
+    EXPECT_FALSE(reader.isGoodParse()) << c.label;
+  }
+  // A skin of ordinary size and depth still reads.
+  classes::CXMLToArray reader;
+  reader.getArrayFromXml("<skin>" + QString("<a>").repeated(50) + QString("</a>").repeated(50) + "</skin>");
   EXPECT_TRUE(reader.isGoodParse());
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
 #include "runtime/text/TextField.h"
+#include "tests/support/SuiteSetUp.h"
 #include "tests/movie/MovieHostFixture.h"
 #include "tests/support/Media.h"
 #include "tests/support/NginxServer.h"
@@ -31,8 +32,10 @@ class VideoPlayerTest : public ::testing::Test {
   static void SetUpTestSuite()
   {
     folder = new QTemporaryDir;
-    ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, clip(), 4));
+    suiteSetUp.expect(MakeMedia(MediaKind::FlvWithMp3, clip(), 4), "making the clip");
   }
+  void SetUp() override { ASSERT_TRUE(suiteSetUp.ok()) << suiteSetUp.problems(); }
+  static inline SuiteSetUp suiteSetUp;
   static void TearDownTestSuite() { delete folder; }
   static QString clip() { return folder->path() + "/clip.flv"; }
   static QTemporaryDir* folder;

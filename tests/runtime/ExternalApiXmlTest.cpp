@@ -109,6 +109,54 @@ TEST(RuntimeExternalApiXml, MalformedInputIsRefusedWithAReason)
 
 namespace {
 
+QString Nested(const QString& open, const QString& inner, const QString& close, int levels)
+{
+  return open.repeated(levels) + inner + close.repeated(levels);
+}
+
+}  // namespace
+
+TEST(RuntimeExternalApiXml, HostileDocumentsAreRefusedQuickly)
+{
+  const struct {
+    const char* label;
+    QString text;
+  } cases[] = {
+      {"arrays nested 100000 deep",
+       Nested("<array><property id=\"0\">", "<true/>", "</property></array>", 100'000)},
+      {"objects nested 100000 deep",
+       Nested("<object><property id=\"a\">", "<null/>", "</property></object>", 100'000)},
+      {"far array indexes nested six deep",
+       Nested("<array><property id=\"1000000\">", "<true/>", "</property></array>", 6)},
+      {"many far indexes side by side",
+       "<object><property id=\"a\"><array><property id=\"1000000\"><true/></property></array></property>"
+       "<property id=\"b\"><array><property id=\"999999\"><true/></property></array></property></object>"},
+  };
+  for (const auto& c : cases) {
+    QString error;
+    EXPECT_FALSE(xml::decodeValue(c.text, &error).has_value()) << c.label;
+    EXPECT_FALSE(error.isEmpty()) << c.label;
+    EXPECT_FALSE(xml::decodeInvoke("<invoke name=\"f\"><arguments>" + c.text + "</arguments></invoke>").has_value())
+        << c.label;
+  }
+  // What real callers send stays readable: a sparse array and values nested a few dozen levels.
+  const auto sparse = xml::decodeValue("<array><property id=\"3\"><true/></property></array>");
+  ASSERT_TRUE(sparse.has_value());
+  EXPECT_EQ(sparse->toList().size(), 4);
+  EXPECT_TRUE(xml::decodeValue(Nested("<object><property id=\"a\">", "<null/>", "</property></object>", 64)).has_value());
+}
+
+TEST(RuntimeExternalApiXml, TabsAndLineBreaksInNamesAndIdsSurviveTheRoundTrip)
+{
+  const QString awkward = QStringLiteral("a\tb\nc\rd \"e\" &<f>");
+  const auto invoke = xml::decodeInvoke(xml::encodeInvoke(awkward, {QVariantMap{{awkward, awkward}}}));
+  ASSERT_TRUE(invoke.has_value());
+  EXPECT_EQ(invoke->name, awkward);
+  EXPECT_EQ(invoke->arguments, (QVariantList{QVariantMap{{awkward, awkward}}}));
+}
+
+namespace {
+
 // Collects the movie's trace lines while it lives.
 class TraceCapture {
  public:

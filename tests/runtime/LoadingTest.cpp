@@ -7,6 +7,7 @@
 #include "runtime/net/URLLoader.h"
 #include "runtime/xml/XMLDocument.h"
 
+#include "tests/support/SuiteSetUp.h"
 #include "tests/movie/MovieTestSupport.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/NginxServer.h"
@@ -37,20 +38,23 @@ class LoadingTest : public ::testing::Test {
   {
     folder = new QTemporaryDir;
     const QString path = folder->path();
-    ASSERT_TRUE(movie_test::WriteImage(path + "/red.png", 4, 3, qRgb(255, 0, 0)));
-    ASSERT_TRUE(movie_test::WriteImage(path + "/blue.jpg", 8, 6, qRgb(0, 0, 255)));
-    ASSERT_TRUE(movie_test::RunFfmpeg({"-i", path + "/red.png", path + "/red.gif"}));
-    ASSERT_TRUE(movie_test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=5", "-t", "0.6", path + "/anim.gif"}));
-    ASSERT_TRUE(movie_test::RunFfmpeg(
+    suiteSetUp.expect(movie_test::WriteImage(path + "/red.png", 4, 3, qRgb(255, 0, 0)), "making red.png");
+    suiteSetUp.expect(movie_test::WriteImage(path + "/blue.jpg", 8, 6, qRgb(0, 0, 255)), "making blue.jpg");
+    suiteSetUp.expect(movie_test::RunFfmpeg({"-i", path + "/red.png", path + "/red.gif"}), "making red.gif");
+    suiteSetUp.expect(movie_test::RunFfmpeg({"-f", "lavfi", "-i", "testsrc=size=32x24:rate=5", "-t", "0.6", path + "/anim.gif"}), "making anim.gif");
+    suiteSetUp.expect(movie_test::RunFfmpeg(
         {"-f", "lavfi", "-i", "testsrc=size=32x24:rate=5", "-t", "0.6", "-c:v", "libwebp_anim", "-loop", "0",
-         path + "/anim.webp"}));
-    ASSERT_TRUE(movie_test::WriteFile(path + "/movie.swf", movie_test::SwfFile(8, QSizeF(320, 200), 24, 0x336699)));
-    ASSERT_TRUE(movie_test::WriteFile(path + "/junk.bin", QByteArray("not a picture at all")));
-    ASSERT_TRUE(movie_test::WriteFile(path + "/page.txt", QString::fromUtf8("größe").toUtf8()));
-    ASSERT_TRUE(movie_test::WriteFile(path + "/big.bin", QByteArray(3 * 1024 * 1024, 'x')));
+         path + "/anim.webp"}), "making anim.webp");
+    suiteSetUp.expect(movie_test::WriteFile(path + "/movie.swf", movie_test::SwfFile(8, QSizeF(320, 200), 24, 0x336699)), "making movie.swf");
+    suiteSetUp.expect(movie_test::WriteFile(path + "/junk.bin", QByteArray("not a picture at all")), "making junk.bin");
+    suiteSetUp.expect(movie_test::WriteFile(path + "/page.txt", QString::fromUtf8("größe").toUtf8()), "making page.txt");
+    suiteSetUp.expect(movie_test::WriteFile(path + "/big.bin", QByteArray(3 * 1024 * 1024, 'x')), "making big.bin");
     server = new NginxServer(path, path);
-    ASSERT_TRUE(server->start()) << server->error().toStdString();
+    const bool started = server->start();
+    suiteSetUp.expect(started, "starting nginx: " + server->error().toStdString());
   }
+  void SetUp() override { ASSERT_TRUE(suiteSetUp.ok()) << suiteSetUp.problems(); }
+  static inline SuiteSetUp suiteSetUp;
   static void TearDownTestSuite()
   {
     delete server;
@@ -211,8 +215,7 @@ TEST_F(LoadingTest, TextRequestsReachTheServerWithTheirMethodFormDataAndHeaders)
 
   const QStringList requests = server->requests(2);
   ASSERT_GE(requests.size(), 2);
-  EXPECT_EQ(requests[requests.size() - 2],
-            "POST /page.txt HTTP/1.1|pragma=no-cache|type=application/x-www-form-urlencoded|body=name=a+b%26c&n=1");
+  EXPECT_EQ(requests[requests.size() - 2], "POST /page.txt HTTP/1.1|pragma=no-cache|type=application/x-www-form-urlencoded|body=name=a+b%26c&n=1");
   EXPECT_EQ(requests.last(), "GET /page.txt?q=x+y HTTP/1.1|pragma=-|type=-|body=-");
 }
 

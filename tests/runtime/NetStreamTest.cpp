@@ -6,6 +6,7 @@
 #include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
 
+#include "tests/support/SuiteSetUp.h"
 #include "tests/runtime/RuntimeTestSupport.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/Media.h"
@@ -69,9 +70,11 @@ class NetStreamTest : public ::testing::Test {
   static void SetUpTestSuite()
   {
     folder = new QTemporaryDir;
-    ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, folder->path() + "/clip.flv", 3));
-    ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, folder->path() + "/clip.mp4", 2));
+    suiteSetUp.expect(MakeMedia(MediaKind::FlvWithMp3, folder->path() + "/clip.flv", 3), "making clip.flv");
+    suiteSetUp.expect(MakeMedia(MediaKind::Mp4WithAac, folder->path() + "/clip.mp4", 2), "making clip.mp4");
   }
+  void SetUp() override { ASSERT_TRUE(suiteSetUp.ok()) << suiteSetUp.problems(); }
+  static inline SuiteSetUp suiteSetUp;
   static void TearDownTestSuite() { delete folder; }
 
   std::unique_ptr<flash::Player> MakePlayer(flash::Player::Host host = {})

@@ -30,11 +30,47 @@ int NginxServer::UnusedPort()
   return probe.serverPort();
 }
 
+std::pair<int, int> NginxServer::FreePorts()
+{
+  // Both probes listen at once, so the two ports differ.
+  QTcpServer http;
+  QTcpServer rtmp;
+  if (!http.listen(QHostAddress::LocalHost, 0) || !rtmp.listen(QHostAddress::LocalHost, 0)) {
+    return {0, 0};
+  }
+  return {http.serverPort(), rtmp.serverPort()};
+}
+
 bool NginxServer::start()
 {
+  // The ports are free when chosen but not held: another process may take one before nginx binds it.
+  // nginx then fails to bind, and the server starts again on other ports.
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const std::pair<int, int> ports = portChooser_ ? portChooser_() : FreePorts();
+    if (ports.first <= 0 || ports.second <= 0) {
+      error_ = QStringLiteral("no free port on 127.0.0.1");
+      return false;
+    }
+    httpPort_ = ports.first;
+    rtmpPort_ = ports.second;
+    switch (startOnPorts()) {
+      case Start::Running:
+        return true;
+      case Start::PortTaken:
+        continue;
+      case Start::Failed:
+        return false;
+    }
+  }
+  error_ = QStringLiteral("nginx found no free ports in %1 attempts: %2").arg(kAttempts).arg(error_);
+  return false;
+}
+
+NginxServer::Start NginxServer::startOnPorts()
+{
   const QString dir = prefix_.path();
-  httpPort_ = UnusedPort();
-  rtmpPort_ = UnusedPort();
+  QFile::remove(dir + QStringLiteral("/error.log"));
   const QString config = QStringLiteral(
       "load_module /usr/lib/nginx/modules/ngx_rtmp_module.so;\n"
       "worker_processes 1;\n"
@@ -61,9 +97,9 @@ bool NginxServer::start()
                              .arg(rtmpPort_)
                              .arg(httpRoot_, mediaFolder_);
   QFile file(dir + QStringLiteral("/nginx.conf"));
-  if (!file.open(QIODevice::WriteOnly) || file.write(config.toUtf8()) < 0) {
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(config.toUtf8()) < 0) {
     error_ = QStringLiteral("cannot write the nginx configuration");
-    return false;
+    return Start::Failed;
   }
   file.close();
 
@@ -83,13 +119,18 @@ bool NginxServer::start()
   while (!QFileInfo::exists(pidFile) && process_.state() != QProcess::NotRunning && guard.isActive()) {
     loop.exec();
   }
-  if (!QFileInfo::exists(pidFile)) {
-    QFile log(dir + QStringLiteral("/error.log"));
-    log.open(QIODevice::ReadOnly);
-    error_ = QStringLiteral("nginx did not start: ") + QString::fromUtf8(process_.readAll() + log.readAll());
-    return false;
+  if (QFileInfo::exists(pidFile)) {
+    return Start::Running;
   }
-  return true;
+  if (process_.state() != QProcess::NotRunning) {
+    process_.kill();
+  }
+  process_.waitForFinished(5000);
+  QFile log(dir + QStringLiteral("/error.log"));
+  log.open(QIODevice::ReadOnly);
+  const QString output = QString::fromUtf8(process_.readAll() + log.readAll());
+  error_ = QStringLiteral("nginx did not start: ") + output;
+  return output.contains(QLatin1String("Address already in use")) ? Start::PortTaken : Start::Failed;
 }
 
 QStringList NginxServer::requests(int atLeast) const

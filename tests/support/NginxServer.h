@@ -5,9 +5,13 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <utility>
+
 // A private nginx on 127.0.0.1 for one test: HTTP serving a folder (a POST is answered with the
 // file, as a plain GET would be; every request is logged as the server received it) and RTMP with the application "vod" playing files from a folder.
-// Started on free ports, stopped on destruction. Nothing of the system's nginx is touched.
+// Started on ports it really holds (chosen again when another process took one first), stopped on
+// destruction. Nothing of the system's nginx is touched.
 class NginxServer {
  public:
   NginxServer(const QString& httpRoot, const QString& mediaFolder);
@@ -29,10 +33,17 @@ class NginxServer {
   // least `atLeast`, for at most a few seconds.
   QStringList requests(int atLeast = 0) const;
 
-  // A port on 127.0.0.1 that nothing listens on.
+  // A port on 127.0.0.1 that nothing listens on at the time of the call (for a server that is down).
   static int UnusedPort();
+  // Two distinct ports on 127.0.0.1 that nothing listens on at the time of the call.
+  static std::pair<int, int> FreePorts();
+  // Where start() takes its HTTP and RTMP ports from on each attempt (FreePorts() unless set).
+  void setPortChooser(std::function<std::pair<int, int>()> chooser) { portChooser_ = std::move(chooser); }
 
  private:
+  enum class Start { Running, PortTaken, Failed };
+  Start startOnPorts();
+
   QTemporaryDir prefix_;
   QString httpRoot_;
   QString mediaFolder_;
@@ -40,4 +51,5 @@ class NginxServer {
   int httpPort_ = 0;
   int rtmpPort_ = 0;
   QString error_;
+  std::function<std::pair<int, int>()> portChooser_;
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -18,5 +19,12 @@ int main(int argc, char** argv)
   QApplication::setApplicationName(QStringLiteral("Kavo Tests"));
   ApplyMacMetalLook(application);
   std::setlocale(LC_NUMERIC, "C");
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // A test here never skips: a peer that cannot start, or a suite whose set-up failed, is a failure.
+  if (result == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) {
+    std::fprintf(stderr, "%d test(s) skipped: a test of this suite must pass or fail\n",
+                 ::testing::UnitTest::GetInstance()->skipped_test_count());
+    return 1;
+  }
+  return result;
 }
