@@ -10,4 +10,7 @@
   X(start_parameters, FuzzStartParameters)    \
   X(skin_xml, FuzzSkinXml)                    \
   X(probe_report, FuzzProbeReport)            \
-  X(flv_metadata, FuzzFlvMetadata)
+  X(flv_metadata, FuzzFlvMetadata)            \
+  X(ffmpeg_progress, FuzzFFmpegProgress)      \
+  X(command_line, FuzzCommandLine)            \
+  X(settings_file, FuzzSettingsFile)

@@ -10,5 +10,8 @@ void FuzzProbeReport(const QByteArray& input)
   const QString report = lineEnd < 0 ? text : text.mid(lineEnd + 1);
   FindVideoFrameSize(report, extension);
   FindFrameSizeInLegacyReport(report, extension);
-  FindFrameSizeInCurrentReport(report);
+  if (const auto frame = FindFrameSizeInCurrentReport(report)) {
+    ShownFrameSize(report, *frame);
+  }
+  ReadProbeFacts(report, QStringLiteral("/v/clip.mp4"));
 }

@@ -441,6 +441,7 @@ void MpvStream::handleEvent(const mpv_event& event)
       // The first picture is ready, so is its size (or there is none: the file's numbers are all there is).
       refreshVideoSize();
       reportMetadata();
+      renderFrame();
     }
     if (!started_ || !buffering_) {
       started_ = true;
@@ -625,11 +626,13 @@ void MpvStream::renderFrame()
     return;
   }
   if (metadataPending_ && open_ && loaded_) {
-    // A picture is ready, so is its size: the metadata goes out before the first picture.
+    // A picture is ready, so is its size: the metadata goes out before the first picture. Until the size
+    // is known, no picture is shown; the playback restart reports the metadata and draws it at the latest.
     refreshVideoSize();
-    if (!videoSize_.isEmpty()) {
-      reportMetadata();
+    if (videoSize_.isEmpty()) {
+      return;
     }
+    reportMetadata();
   }
   // mpv draws the picture unturned; a turned picture is drawn at the turned size and turned here.
   const QSize size = Turned(targetSize_.isEmpty() ? videoSize_ : targetSize_, rotation_);
