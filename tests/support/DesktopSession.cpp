@@ -43,15 +43,7 @@ void DesktopSession::startPlayer(const QStringList& arguments, const QString& pr
 
 QString DesktopSession::xdo(const QStringList& arguments, int timeoutMs)
 {
-  QProcess tool;
-  tool.setProcessEnvironment(environment_);
-  tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForFinished(timeoutMs)) {
-    tool.kill();
-    tool.waitForFinished();
-    return {};
-  }
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+  return desktop_.xdotool(arguments, timeoutMs);
 }
 
 QString DesktopSession::waitForWindow(const QString& namePattern)

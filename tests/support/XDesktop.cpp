@@ -149,3 +149,16 @@ bool XDesktop::startWindowManager()
   }
   return true;
 }
+
+QString XDesktop::xdotool(const QStringList& arguments, int timeoutMs) const
+{
+  QProcess tool;
+  tool.setProcessEnvironment(environment());
+  tool.start(QStringLiteral("xdotool"), arguments);
+  if (!tool.waitForFinished(timeoutMs)) {
+    tool.kill();
+    tool.waitForFinished();
+    return {};
+  }
+  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+}

@@ -25,6 +25,8 @@ class XDesktop {
   QSize screenSize() const { return screenSize_; }
   // The caller's environment with this screen as DISPLAY and Qt told to use it.
   QProcessEnvironment environment() const;
+  // Runs xdotool on this screen and returns its output (empty when it failed or ran out of time).
+  QString xdotool(const QStringList& arguments, int timeoutMs = 15000) const;
   // Where a window's client area lies on the screen, as the X server has it; empty for an unknown window.
   QRect windowGeometry(quint32 window) const;
 

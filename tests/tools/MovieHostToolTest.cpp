@@ -2,7 +2,7 @@
 // own calls on its standard output, its window on a virtual screen with a window manager.
 #include "tests/support/Media.h"
 #include "tests/support/QtPrinters.h"
-#include "tests/support/VirtualScreen.h"
+#include "tests/support/XDesktop.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +27,7 @@ QString Invoke(const QString& name, const QString& arguments = {})
 // One movie_host process; every line it printed is kept.
 class MovieHostProcess {
  public:
-  MovieHostProcess(const VirtualScreen& screen, const QString& home, const QStringList& arguments)
+  MovieHostProcess(const XDesktop& screen, const QString& home, const QStringList& arguments)
   {
     QProcessEnvironment environment = screen.environment();
     environment.insert("HOME", home);
@@ -91,12 +91,12 @@ class MovieHostToolTest : public ::testing::Test {
  protected:
   void SetUp() override
   {
-    ASSERT_TRUE(screen.ready()) << screen.error().toStdString();
+    ASSERT_TRUE(screen.start()) << screen.error().toStdString();
     ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, clip(), 2));
   }
   QString clip() const { return folder.path() + "/clip.flv"; }
 
-  VirtualScreen screen;
+  XDesktop screen;
   QTemporaryDir folder;
   QTemporaryDir home;
 };
