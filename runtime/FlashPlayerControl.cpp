@@ -80,6 +80,7 @@ bool TFlashPlayerControl::LoadMovieFromStream(QIODevice* stream)
   };
   host.resourceClosing = [this](QIODevice* closing) { emit OnUnloadExternalResourceAsync(closing); };
   host.base = BaseFolderUrl(base_);
+  host.mediaEngines = mediaEngines_;
 
   auto next = std::make_unique<flash::Player>(*read.movie, flash::parseFlashVars(flashVars_),
                                               std::make_shared<flash::utils::Clock>(clockMode_), std::move(host));

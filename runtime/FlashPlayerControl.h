@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/MovieClassRegistry.h"
+#include "runtime/engine/EnginePool.h"
 #include "runtime/utils/Clock.h"
 
 #include <QColor>
@@ -97,6 +98,8 @@ class TFlashPlayerControl : public QWidget {
   QString base_;
   flash::MovieClassRegistry classes_;
   flash::utils::Clock::Mode clockMode_ = flash::utils::Clock::Mode::Real;
+  // Kept across movies: the next file plays on the media engine of the last one.
+  std::shared_ptr<engine::EnginePool> mediaEngines_ = std::make_shared<engine::EnginePool>();
   std::unique_ptr<flash::Player> player_;
   std::vector<std::unique_ptr<flash::Player>> retired_;
   QString movieError_;

@@ -1,5 +1,7 @@
 #include "runtime/Player.h"
 
+#include "runtime/engine/EnginePool.h"
+
 #include "runtime/Trace.h"
 #include "runtime/display/FirstFrame.h"
 #include "runtime/display/MovieClip.h"
@@ -99,6 +101,14 @@ std::shared_ptr<QIODevice> Player::openExternalResource(const QString& relativeP
     }
     delete device;
   });
+}
+
+engine::EnginePool& Player::mediaEngines()
+{
+  if (!host_.mediaEngines) {
+    host_.mediaEngines = std::make_shared<engine::EnginePool>();
+  }
+  return *host_.mediaEngines;
 }
 
 QNetworkAccessManager* Player::networkAccess()

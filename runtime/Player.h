@@ -18,6 +18,10 @@
 
 class QNetworkAccessManager;
 
+namespace engine {
+class EnginePool;
+}
+
 namespace flash {
 
 // One running movie: its stage, clock, parameters and line to the host. Made by the host control for
@@ -34,6 +38,8 @@ class Player {
     std::function<void(QIODevice*)> resourceClosing;
     // The folder of the movie's own location (a folder URL ending in "/"); empty when it has none.
     QUrl base;
+    // The media engines the movie's streams play on; shared with the movies that come after it.
+    std::shared_ptr<engine::EnginePool> mediaEngines;
   };
 
   Player(swf::MovieFile movie, QMap<QString, QString> parameters, std::shared_ptr<utils::Clock> clock, Host host);
@@ -65,6 +71,8 @@ class Player {
   const QUrl& movieBase() const { return host_.base; }
   // The movie's network access; null once the movie has ended (loads then deliver nothing).
   QNetworkAccessManager* networkAccess();
+  // Where the movie's streams take their media engine from.
+  engine::EnginePool& mediaEngines();
   system::System& system() { return system_; }
   // What every NetConnection of this movie answers a media server's calls with, unless its own client
   // answers them: the methods the movie installs for all connections at once.

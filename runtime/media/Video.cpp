@@ -1,6 +1,6 @@
 #include "runtime/media/Video.h"
 
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
 #include "runtime/net/NetStream.h"
 
 #include <QPainter>
@@ -25,7 +25,7 @@ void Video::attachNetStream(std::shared_ptr<net::NetStream> stream)
   detach();
   stream_ = std::move(stream);
   if (stream_) {
-    frames_ = QObject::connect(&stream_->engine(), &::media::MpvStream::frameReady, &stream_->engine(),
+    frames_ = QObject::connect(&stream_->engine(), &::engine::MpvStream::frameReady, &stream_->engine(),
                                [this] { invalidate(); });
   }
   invalidate();
@@ -52,7 +52,7 @@ void Video::paintContent(QPainter& painter) const
   if (!stream_) {
     return;
   }
-  ::media::MpvStream& engine = stream_->engine();
+  ::engine::MpvStream& engine = stream_->engine();
   // Pictures are rendered at the size they take on screen, so that drawing them is a plain copy.
   const QSize onScreen = painter.worldTransform().mapRect(contentBounds()).size().toSize();
   if (!onScreen.isEmpty() && onScreen != engine.latestFrame().size()) {

@@ -2,7 +2,7 @@
 
 #include "runtime/Player.h"
 #include "runtime/events/NetStatusEvent.h"
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
 #include "runtime/net/NetConnection.h"
 #include "runtime/net/NetworkLimits.h"
 
@@ -21,14 +21,14 @@ bool IsRelativePath(const QString& name)
 }  // namespace
 
 NetStream::NetStream(Player& player, std::shared_ptr<NetConnection> connection)
-    : player_(player), connection_(std::move(connection)), engine_(std::make_unique<::media::MpvStream>()),
+    : player_(player), connection_(std::move(connection)), engine_(std::make_unique<::engine::MpvStream>(player.mediaEngines())),
       idle_(player.clock(), kNetworkIdleLimitMs, [this] { giveUpWaiting(); })
 {
-  QObject::connect(engine_.get(), &::media::MpvStream::dataArrived, engine_.get(), [this] { idle_.kick(); });
-  QObject::connect(engine_.get(), &::media::MpvStream::frameReady, engine_.get(), [this] { idle_.kick(); });
-  QObject::connect(engine_.get(), &::media::MpvStream::status, engine_.get(),
+  QObject::connect(engine_.get(), &::engine::MpvStream::dataArrived, engine_.get(), [this] { idle_.kick(); });
+  QObject::connect(engine_.get(), &::engine::MpvStream::frameReady, engine_.get(), [this] { idle_.kick(); });
+  QObject::connect(engine_.get(), &::engine::MpvStream::status, engine_.get(),
                    [this](const QString& code, const QString& level) { report(code, level); });
-  QObject::connect(engine_.get(), &::media::MpvStream::metadata, engine_.get(), [this](const QVariantMap& info) {
+  QObject::connect(engine_.get(), &::engine::MpvStream::metadata, engine_.get(), [this](const QVariantMap& info) {
     if (client_) {
       client_->onMetaData(info);
     }

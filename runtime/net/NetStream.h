@@ -9,7 +9,8 @@
 
 #include <memory>
 
-namespace media {
+namespace engine {
+class EnginePool;
 class MpvStream;
 }
 
@@ -55,7 +56,7 @@ class NetStream : public events::EventDispatcher {
   void setSoundTransform(const media::SoundTransform& transform);
 
   // Where the stream's pictures come from; Video shows them.
-  ::media::MpvStream& engine() const { return *engine_; }
+  ::engine::MpvStream& engine() const { return *engine_; }
 
  private:
   QString locationOf(const QString& name);
@@ -64,7 +65,7 @@ class NetStream : public events::EventDispatcher {
 
   Player& player_;
   std::shared_ptr<NetConnection> connection_;
-  std::unique_ptr<::media::MpvStream> engine_;
+  std::unique_ptr<::engine::MpvStream> engine_;
   std::shared_ptr<NetStreamClient> client_;
   std::shared_ptr<QIODevice> hostResource_;
   media::SoundTransform soundTransform_;

@@ -2,27 +2,38 @@
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QVariantMap>
 
+#include <cstdint>
 #include <memory>
-#include <mutex>
 
+struct mpv_event;
 struct mpv_handle;
 struct mpv_render_context;
-struct mpv_event;
-struct mpv_stream_cb_info;
+struct mpv_event_property;
 
-namespace media {
+namespace engine {
+
+class EnginePool;
+class MpvCore;
 
 // One media stream played by libmpv: its picture rendered in software for the GUI thread, its status
 // reported as the stream status codes of the movie's NetStream. mpv calls back from its own threads;
 // those calls only post to this object, which does all its work on the GUI thread.
+//
+// The GUI thread never waits for mpv: commands and settings are sent asynchronously, and the values
+// read here (position, pause, the file's facts) are the ones mpv last reported. mpv in turn waits for
+// the GUI thread to render each picture, so a call that waited for mpv could stall both.
 class MpvStream : public QObject {
   Q_OBJECT
  public:
+  // A stream on an mpv core of its own.
   explicit MpvStream(QObject* parent = nullptr);
+  // A stream on a core of the pool, given back when the stream ends.
+  explicit MpvStream(EnginePool& pool, QObject* parent = nullptr);
   ~MpvStream() override;
   MpvStream(const MpvStream&) = delete;
   MpvStream& operator=(const MpvStream&) = delete;
@@ -41,12 +52,12 @@ class MpvStream : public QObject {
   void seek(double seconds);
   void close();
 
-  bool isPaused() const;
+  bool isPaused() const { return paused_; }
   // Current position in seconds; 0 with nothing open.
-  double time() const;
+  double time() const { return open_ ? position_ : 0; }
   // Sound volume 0 to 1.
   void setVolume(double volume);
-  double volume() const;
+  double volume() const { return volume_; }
 
   // Pictures are rendered at this size; an empty size renders at the video's own size.
   void setTargetSize(QSize size);
@@ -69,42 +80,70 @@ class MpvStream : public QObject {
   void dataArrived();
 
  private:
+  // What mpv knows of a file once it has loaded it, asked for without waiting.
+  struct LoadedFacts {
+    QVariantMap tags;
+    double duration = 0;
+    bool hasDuration = false;
+    int width = 0;
+    int height = 0;
+    int rotation = 0;  // degrees clockwise
+    bool hasVideo = false;
+  };
+
+  void attach();
   void load(const QString& location, bool fromMemory);
   void drainEvents();
   void handleEvent(const mpv_event& event);
-  void renderFrame();
-  void reportLoaded();
-  // Sends the metadata read at loading, with the stored numbers that contradict the picture mended.
+  void handlePropertyChange(uint64_t id, const mpv_event_property& property);
+  void handlePropertyReply(uint64_t tag, const mpv_event_property& property);
+  void askForLoadedFacts();
+  void takeLoadedFacts();
+  void setOutputSize(QSize size);
+  // Sends the metadata of the file, with the stored numbers that contradict the picture mended.
   void reportMetadata();
-  QVariantMap readMetadata();
-  int readRotation();
-  void refreshVideoSize();
-  void setFlag(const char* name, bool value);
+  QVariantMap fileMetadata();
+  void renderFrame();
+  void setPause(bool paused);
+  // Whether the events mpv reports now are about the file this stream asked for last.
+  bool playingOwnFile() const { return open_ && expectedEntry_ >= 0 && currentEntry_ == expectedEntry_; }
 
-  struct MemoryFile;
-  static int OpenMemoryFile(void* stream, char* uri, ::mpv_stream_cb_info* info);
+  std::unique_ptr<MpvCore> core_;
+  QPointer<EnginePool> pool_;
+  ::mpv_handle* handle_ = nullptr;
+  ::mpv_render_context* render_ = nullptr;
 
-  mpv_handle* handle_ = nullptr;
-  std::mutex memoryMutex_;
-  std::shared_ptr<const QByteArray> memoryFile_;
-  mpv_render_context* render_ = nullptr;
   QString location_;
+  bool memoryLocation_ = false;
+  // mpv's playlist entry of the file asked for last, and of the file mpv is busy with (-1: none known).
+  int64_t loadTag_ = 0;
+  int64_t expectedEntry_ = -1;
+  int64_t currentEntry_ = -1;
+  uint64_t factsTag_ = 0;
+  int factsAwaited_ = 0;
+  uint64_t restartSizeTag_ = 0;
+  uint64_t pauseTag_ = 0;  // the last pause setting not yet done by mpv
+
+  LoadedFacts facts_;
   QSize targetSize_;
   // The size the pictures are shown at, rotation included; mpv puts them out at outputSize_, unturned.
   QSize videoSize_;
   QSize outputSize_;
-  int rotation_ = 0;  // degrees clockwise
   QVariantMap metadata_;
   double lastTagSeconds_ = 0;  // an FLV file's length by its last tag; not a number when unknown
+  double position_ = 0;
+  double volume_ = 1;
+  bool paused_ = false;
   bool metadataPending_ = false;
   QImage frame_;
-  bool memoryLocation_ = false;
   bool open_ = false;
-  bool loaded_ = false;  // the file is open and its metadata reported: pictures may follow
+  bool loaded_ = false;   // the file is open
+  bool factsIn_ = false;  // and mpv's facts about it have arrived: pictures may follow
+  bool restarted_ = false;
   bool started_ = false;
   bool seeking_ = false;
   bool atEnd_ = false;
   bool buffering_ = false;
 };
 
-}  // namespace media
+}  // namespace engine

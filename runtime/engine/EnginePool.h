@@ -1,0 +1,33 @@
+#pragma once
+
+#include "runtime/engine/MpvCore.h"
+
+#include <QObject>
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+// Keeps the mpv cores of finished streams for the next ones: setting a core up costs tens of
+// milliseconds, and every core made and freed leaves memory behind in the process. A core given back
+// stops what it played and waits, its events drained, until a stream takes it.
+class EnginePool : public QObject {
+  Q_OBJECT
+ public:
+  explicit EnginePool(int keptCores = 1);
+  ~EnginePool() override;
+
+  // A kept core, or a new one; null when libmpv cannot be set up.
+  std::unique_ptr<MpvCore> take();
+  // A core whose stream is done with it. Beyond the cores kept, it is freed.
+  void giveBack(std::unique_ptr<MpvCore> core);
+
+  int keptCores() const { return static_cast<int>(kept_.size()); }
+
+ private:
+  int limit_;
+  std::vector<std::unique_ptr<MpvCore>> kept_;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+struct mpv_handle;
+struct mpv_render_context;
+struct mpv_stream_cb_info;
+
+namespace engine {
+
+// One initialised libmpv player with its software render context, set up the way the movie needs it:
+// no configuration, scripts, key bindings or on-screen controls of mpv's own, only the protocols the
+// movie plays. A core outlives the streams that use it one after another (see EnginePool).
+//
+// mpv calls back from its own threads; the callbacks only post eventsWaiting() and pictureWaiting()
+// to this object's thread.
+class MpvCore : public QObject {
+  Q_OBJECT
+ public:
+  // The values observed on every core; their changes come as MPV_EVENT_PROPERTY_CHANGE with these ids.
+  enum ObservedProperty : uint64_t {
+    EofReached = 1,
+    PausedForCache,
+    VideoParams,
+    CacheState,
+    TimePosition,
+    Paused,
+  };
+
+  // A null pointer when libmpv cannot be set up here.
+  static std::unique_ptr<MpvCore> Create();
+  ~MpvCore() override;
+  MpvCore(const MpvCore&) = delete;
+  MpvCore& operator=(const MpvCore&) = delete;
+
+  mpv_handle* handle() const { return handle_; }
+  mpv_render_context* renderContext() const { return render_; }
+
+  // The bytes mpv reads when it opens a "kavomemory://" address; null refuses such openings.
+  void setMemoryFile(std::shared_ptr<const QByteArray> bytes);
+  std::shared_ptr<const QByteArray> memoryFile() const;
+
+  // A number for tagging an asynchronous request, never used before on this core: replies to the
+  // requests of an earlier stream on the same core are told apart by it.
+  uint64_t newRequestTag() { return ++lastRequestTag_; }
+
+  // Whether mpv plays sound through a device here (otherwise it plays silently).
+  static bool SoundDeviceAvailable();
+
+ signals:
+  // mpv has events for mpv_wait_event.
+  void eventsWaiting();
+  // A new picture (or a redraw) can be rendered.
+  void pictureWaiting();
+
+ private:
+  MpvCore() = default;
+  bool setUp();
+  static int OpenMemoryFile(void* core, char* uri, ::mpv_stream_cb_info* info);
+
+  mpv_handle* handle_ = nullptr;
+  mpv_render_context* render_ = nullptr;
+  mutable std::mutex memoryMutex_;
+  std::shared_ptr<const QByteArray> memoryFile_;
+  uint64_t lastRequestTag_ = 0;
+};
+
+}  // namespace engine
