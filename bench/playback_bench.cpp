@@ -8,7 +8,7 @@
 //   memory        resident size after 100 open/close cycles, against the size after the first one
 //   playback_bench <file> [<file> ...]
 //   playback_bench --memory-only <file>
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,9 +82,9 @@ double OurFirstFrame(const QString& file)
   // Like the mpv run it is compared with, this includes setting the player up.
   QElapsedTimer clock;
   clock.start();
-  media::MpvStream stream;
+  engine::MpvStream stream;
   int frames = 0;
-  QObject::connect(&stream, &media::MpvStream::frameReady, [&] { ++frames; });
+  QObject::connect(&stream, &engine::MpvStream::frameReady, [&] { ++frames; });
   stream.play(file);
   RunUntil([&] { return frames > 0; }, 10000, &stream, SIGNAL(frameReady()));
   return clock.nsecsElapsed() / 1e9;
@@ -92,10 +92,10 @@ double OurFirstFrame(const QString& file)
 
 double OurCpuPerTenSeconds(const QString& file)
 {
-  media::MpvStream stream;
+  engine::MpvStream stream;
   stream.play(file);
   int frames = 0;
-  QObject::connect(&stream, &media::MpvStream::frameReady, [&] { ++frames; });
+  QObject::connect(&stream, &engine::MpvStream::frameReady, [&] { ++frames; });
   RunUntil([&] { return frames > 0; }, 10000, &stream, SIGNAL(frameReady()));
   const double before = CpuSeconds(RUSAGE_SELF);
   QElapsedTimer clock;
@@ -113,11 +113,11 @@ double PeerCpuPerTenSeconds(const QString& file)
 
 double OurSeek(const QString& file, double position)
 {
-  media::MpvStream stream;
+  engine::MpvStream stream;
   QStringList codes;
   int frames = 0;
-  QObject::connect(&stream, &media::MpvStream::status, [&](const QString& code) { codes << code; });
-  QObject::connect(&stream, &media::MpvStream::frameReady, [&] { ++frames; });
+  QObject::connect(&stream, &engine::MpvStream::status, [&](const QString& code) { codes << code; });
+  QObject::connect(&stream, &engine::MpvStream::frameReady, [&] { ++frames; });
   stream.play(file);
   // Playing has begun once the first picture is drawn and the start is reported.
   RunUntil([&] { return frames > 0 && codes.contains(QStringLiteral("NetStream.Buffer.Full")); }, 10000, &stream,
@@ -181,9 +181,9 @@ int main(int argc, char** argv)
   long afterFirst = 0;
   long halfway = 0;
   for (int cycle = 1; cycle <= 100; ++cycle) {
-    media::MpvStream stream;
+    engine::MpvStream stream;
     int frames = 0;
-    QObject::connect(&stream, &media::MpvStream::frameReady, [&] { ++frames; });
+    QObject::connect(&stream, &engine::MpvStream::frameReady, [&] { ++frames; });
     stream.play(cycled);
     RunUntil([&] { return frames > 0; }, 10000, &stream, SIGNAL(frameReady()));
     stream.close();

@@ -1,4 +1,6 @@
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
+
+#include "runtime/engine/EnginePool.h"
 
 #include "tests/support/SuiteSetUp.h"
 #include "tests/support/EventWait.h"
@@ -19,7 +21,7 @@
 
 namespace {
 
-using media::MpvStream;
+using engine::MpvStream;
 
 // Records what a stream reports and runs the event loop until a condition holds.
 class StreamObserver {
@@ -120,6 +122,47 @@ TEST_F(MpvStreamTest, PausedSeekLandsExactlyAndStaysPaused)
   EXPECT_NEAR(stream.time(), 1.52, 0.05);
   stream.resume();
   EXPECT_FALSE(stream.isPaused());
+}
+
+TEST_F(MpvStreamTest, StreamsOfAPoolTakeTurnsOnOneCoreAndHearOnlyOfTheirOwnFile)
+{
+  engine::EnginePool pool;
+  {
+    // Gone before mpv has even tried its file: the failure mpv reports later belongs to no stream.
+    MpvStream failing(pool);
+    failing.setVolume(0.2);
+    failing.play(folder->path() + "/missing.flv");
+  }
+  {
+    MpvStream first(pool);
+    StreamObserver observer(first);
+    first.play(mp4());
+    ASSERT_TRUE(observer.waitFor([&] { return observer.frames > 0; }));
+    EXPECT_FALSE(observer.codes.contains("NetStream.Play.StreamNotFound")) << qPrintable(observer.codes.join(", "));
+    first.pause();
+  }
+  ASSERT_EQ(pool.keptCores(), 1);
+
+  MpvStream next(pool);
+  EXPECT_EQ(pool.keptCores(), 0);
+  EXPECT_EQ(next.volume(), 1.0);
+  EXPECT_FALSE(next.isPaused());
+  StreamObserver observer(next);
+  next.play(flv());
+  ASSERT_TRUE(observer.waitFor([&] { return observer.frames > 0 && observer.codes.contains("NetStream.Buffer.Full"); }));
+  EXPECT_EQ(observer.codes.mid(0, 2), QStringList({"NetStream.Play.Start", "NetStream.Buffer.Full"}));
+  EXPECT_EQ(observer.metadataCount, 1);
+  EXPECT_EQ(observer.metadata.value("width"), 320.0);
+  EXPECT_NEAR(observer.metadata.value("duration").toDouble(), 4.0, 0.1);
+  EXPECT_EQ(next.latestFrame().size(), QSize(320, 240));
+  EXPECT_FALSE(next.isPaused());
+  EXPECT_LT(next.time(), 1.0);
+
+  {
+    MpvStream second(pool);
+    MpvStream third(pool);
+  }
+  EXPECT_EQ(pool.keptCores(), 1) << "a pool keeps one spare core";
 }
 
 TEST_F(MpvStreamTest, RendersAtTheSizeItIsGiven)

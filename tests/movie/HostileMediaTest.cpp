@@ -2,7 +2,7 @@
 // videos with a rotation tag, and FLV files whose stored metadata lies about the picture or the length.
 #include "movie/classes/VideoPlayer.h"
 #include "runtime/media/FlvFile.h"
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
 #include "runtime/media/Video.h"
 #include "runtime/net/NetStream.h"
 #include "tests/movie/MovieHostFixture.h"

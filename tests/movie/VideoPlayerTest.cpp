@@ -7,7 +7,7 @@
 #include "runtime/display/Shape.h"
 #include "runtime/events/ErrorEvent.h"
 #include "runtime/display/Stage.h"
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
 #include "runtime/media/Video.h"
 #include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
@@ -270,7 +270,7 @@ TEST_F(VideoPlayerTest, VolumeAndMuteReachTheStream)
   ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + clip()));
   classes::VideoPlayer& movie = host.movie();
   ASSERT_TRUE(movie.stream);
-  media::MpvStream& engine = movie.stream->engine();
+  engine::MpvStream& engine = movie.stream->engine();
   host.callMovie("setVolume", {100});
   EXPECT_DOUBLE_EQ(engine.volume(), 1.0);
   for (const double ignored : {-1.0, 101.0, std::nan("")}) {

@@ -1,7 +1,7 @@
 #include "runtime/Player.h"
 #include "runtime/events/ErrorEvent.h"
 #include "runtime/events/NetStatusEvent.h"
-#include "runtime/media/MpvStream.h"
+#include "runtime/engine/MpvStream.h"
 #include "runtime/media/Video.h"
 #include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
@@ -43,7 +43,7 @@ class Recorder : public flash::net::NetStreamClient {
   }
   void watchFrames(NetStream& stream)
   {
-    QObject::connect(&stream.engine(), &media::MpvStream::frameReady, &loop_, [this] {
+    QObject::connect(&stream.engine(), &engine::MpvStream::frameReady, &loop_, [this] {
       ++frames;
       loop_.quit();
     });
