@@ -98,8 +98,8 @@ void TimeLine::build(const std::vector<std::shared_ptr<flash::display::Bitmap>>&
   addTypedListener<MouseEvent>(MouseEvent::MOUSE_MOVE, [this](MouseEvent& event) { onMove(event); });
 
   timer = std::make_shared<flash::utils::Timer>(player_.clock(), 50, 0);
+  // It ticks only while the user drags the handle: nothing else moves the handle away from the fill.
   timer->addEventListener(flash::events::TimerEvent::TIMER, [this](flash::events::Event&) { onTick(); });
-  timer->start();
 
   if (skinned) {
     flash::events::Event loaded(ON_TIMELINE_LOAD);
@@ -180,6 +180,7 @@ void TimeLine::onHandlePress(MouseEvent& /*event*/)
 {
   mc_drag->startDrag(false, QRectF(0, mc_drag->y(), seekSpan(), 0));
   mouse_down = true;
+  timer->start();
 }
 
 void TimeLine::onMove(MouseEvent& event)
@@ -203,6 +204,7 @@ void TimeLine::onHandleRelease(MouseEvent& event)
     return;
   }
   mc_drag->stopDrag();
+  timer->stop();
   if (!mouse_down) {
     return;
   }

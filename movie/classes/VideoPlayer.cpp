@@ -320,6 +320,10 @@ void VideoPlayer::netStatusHandler(const flash::events::EventDispatcher* source,
       }
       showPreloader(true);
     }
+  } else if (code == QStringLiteral("NetStream.Seek.Notify")) {
+    if (!isVideoPlay) {
+      onTimelineTimer();  // a paused stream shows where it now stands
+    }
   } else if (code == QStringLiteral("NetStream.Play.Stop")) {
     playState(false);
     showPreloader(false);
@@ -364,7 +368,24 @@ void VideoPlayer::onMetaDataVideo()
     }
   }
   timeFull->setTextFormat(timeFullformat);
+  if (!isVideoPlay) {
+    onTimelineTimer();  // the elapsed time shown is bounded by the length, which has just changed
+  }
   fitPicture();
+}
+
+void VideoPlayer::followPosition(bool playing)
+{
+  if (!timelineTimer) {
+    return;
+  }
+  // The position moves only while the stream plays: the timer sleeps meanwhile, the last position shown.
+  if (playing) {
+    timelineTimer->start();
+  } else if (timelineTimer->running()) {
+    timelineTimer->stop();
+    onTimelineTimer();
+  }
 }
 
 void VideoPlayer::onTimelineTimer()
@@ -387,6 +408,7 @@ void VideoPlayer::onTimelineTimer()
 void VideoPlayer::playState(bool playing)
 {
   isVideoPlay = playing;
+  followPosition(playing);
   if (stageRef().displayState() == flash::display::StageDisplayState::FULL_SCREEN || !is_showControl) {
     return;
   }

@@ -84,6 +84,8 @@ class VideoPlayer : public flash::display::Sprite {
   // `source` is the connection or stream that reported; reports of one that is no longer current are dropped.
   void netStatusHandler(const flash::events::EventDispatcher* source, const QString& code);
   void onMetaDataVideo();
+  // Runs the position timer while the stream plays.
+  void followPosition(bool playing);
   void onTimelineTimer();
   void onChangeTimeline();
   void onVolumeChange();

@@ -78,8 +78,14 @@ void DisplayObject::setVisible(bool visible)
   if (visible_ == visible) {
     return;
   }
+  // Repainted while it shows: before it hides, after it appears.
+  if (!visible) {
+    invalidate();
+  }
   visible_ = visible;
-  invalidate();
+  if (visible) {
+    invalidate();
+  }
 }
 
 Stage* DisplayObject::stage() const
@@ -165,7 +171,7 @@ void DisplayObject::render(QPainter& painter) const
 void DisplayObject::invalidate() const
 {
   const Stage* stage = this->stage();
-  if (stage == nullptr) {
+  if (stage == nullptr || !showsOnStage()) {
     return;
   }
   const QRectF area = getBounds(nullptr);
@@ -173,6 +179,16 @@ void DisplayObject::invalidate() const
     // Antialiased edges reach into the next pixel.
     stage->invalidateArea(area.adjusted(-2, -2, 2, 2));
   }
+}
+
+bool DisplayObject::showsOnStage() const
+{
+  for (const DisplayObject* object = this; object != nullptr; object = object->parent_) {
+    if (!object->visible_) {
+      return false;
+    }
+  }
+  return true;
 }
 
 events::EventDispatcher* DisplayObject::eventParent() const

@@ -70,8 +70,10 @@ class DisplayObject : public events::EventDispatcher {
   // Whether a local point lies on the object's own drawing, leaving out its children.
   bool hitsOwnContent(QPointF local) const { return hitsContent(local); }
 
-  // Marks the object's area on the stage for repainting.
+  // Marks the object's area on the stage for repainting; nothing while it or a parent is hidden.
   void invalidate() const;
+  // Whether it and every parent are visible.
+  bool showsOnStage() const;
 
  protected:
   virtual QRectF contentBounds() const { return {}; }

@@ -220,6 +220,7 @@ void MpvStream::load(const QString& location, bool fromMemory)
   factsIn_ = false;
   factsTag_ = 0;
   restartSizeTag_ = 0;
+  endTag_ = 0;
   restarted_ = false;
   started_ = false;
   seeking_ = false;
@@ -344,9 +345,7 @@ void MpvStream::handleEvent(const mpv_event& event)
     }
     break;
   case MPV_EVENT_GET_PROPERTY_REPLY:
-    if (event.error >= 0 || event.reply_userdata != 0) {
-      handlePropertyReply(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
-    }
+    handlePropertyReply(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
     break;
   case MPV_EVENT_START_FILE:
     currentEntry_ = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
@@ -421,11 +420,10 @@ void MpvStream::handlePropertyChange(uint64_t id, const mpv_event_property& prop
     }
     break;
   case MpvCore::EofReached:
-    if (isFlag && *static_cast<int*>(property.data) != 0 && !atEnd_ && started_) {
-      atEnd_ = true;
-      emit status(QStringLiteral("NetStream.Buffer.Flush"), kStatus);
-      emit status(QStringLiteral("NetStream.Play.Stop"), kStatus);
-      emit status(QStringLiteral("NetStream.Buffer.Empty"), kStatus);
+    if (isFlag && *static_cast<int*>(property.data) != 0 && !atEnd_ && started_ && endTag_ == 0) {
+      // The end is reported with the position it was reached at, which mpv may not have reported yet.
+      endTag_ = core_->newRequestTag();
+      mpv_get_property_async(handle_, endTag_, "time-pos", MPV_FORMAT_DOUBLE);
     }
     break;
   case MpvCore::PausedForCache:
@@ -466,9 +464,22 @@ void MpvStream::handlePropertyReply(uint64_t tag, const mpv_event_property& prop
   if (tag == 0 || !open_) {
     return;
   }
-  const QVariant value = property.format == MPV_FORMAT_NODE ? ToVariant(*static_cast<mpv_node*>(property.data)) : QVariant();
-  const QByteArray name(property.name);
+  if (tag == endTag_) {
+    endTag_ = 0;
+    if (property.format == MPV_FORMAT_DOUBLE) {
+      position_ = *static_cast<double*>(property.data);
+    }
+    if (!atEnd_ && !seeking_) {
+      atEnd_ = true;
+      emit status(QStringLiteral("NetStream.Buffer.Flush"), kStatus);
+      emit status(QStringLiteral("NetStream.Play.Stop"), kStatus);
+      emit status(QStringLiteral("NetStream.Buffer.Empty"), kStatus);
+    }
+    return;
+  }
   if (tag == restartSizeTag_) {
+    const QVariant value =
+        property.format == MPV_FORMAT_NODE ? ToVariant(*static_cast<mpv_node*>(property.data)) : QVariant();
     const QSize size = OutputSize(value.toMap());
     if (!size.isEmpty()) {
       setOutputSize(size);
@@ -482,6 +493,8 @@ void MpvStream::handlePropertyReply(uint64_t tag, const mpv_event_property& prop
   if (tag != factsTag_) {
     return;
   }
+  const QVariant value = property.format == MPV_FORMAT_NODE ? ToVariant(*static_cast<mpv_node*>(property.data)) : QVariant();
+  const QByteArray name(property.name);
   if (name == "metadata") {
     facts_.tags = value.toMap();
   } else if (name == "duration") {

@@ -122,6 +122,7 @@ class MpvStream : public QObject {
   uint64_t factsTag_ = 0;
   int factsAwaited_ = 0;
   uint64_t restartSizeTag_ = 0;
+  uint64_t endTag_ = 0;
   uint64_t pauseTag_ = 0;  // the last pause setting not yet done by mpv
 
   LoadedFacts facts_;

@@ -64,7 +64,11 @@ void TextField::setText(const QString& text)
 
 void TextField::setDefaultTextFormat(const TextFormat& format)
 {
-  format_ = format_.mergedWith(format);
+  const TextFormat merged = format_.mergedWith(format);
+  if (merged == format_) {
+    return;
+  }
+  format_ = merged;
   relayout();
 }
 

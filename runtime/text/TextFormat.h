@@ -25,6 +25,7 @@ struct TextFormat {
 
   // This format with the set fields of `over` taking precedence.
   TextFormat mergedWith(const TextFormat& over) const;
+  bool operator==(const TextFormat&) const = default;
 };
 
 }  // namespace flash::text

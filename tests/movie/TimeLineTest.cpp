@@ -64,7 +64,7 @@ TEST_F(TimeLineTest, TheBuiltInBuildLaysOutTrackFillAndHandle)
   EXPECT_DOUBLE_EQ(timeline->bm_d->height(), 9);
   EXPECT_DOUBLE_EQ(timeline->mc_drag->width(), 4);
   EXPECT_TRUE(timeline->mc_drag->showsHandCursor());
-  EXPECT_TRUE(timeline->timer->running());
+  EXPECT_FALSE(timeline->timer->running()) << "it ticks only while the user drags";
   EXPECT_DOUBLE_EQ(timeline->timer->delay(), 50);
   EXPECT_TRUE(log.seen.isEmpty()) << "the built-in build sends no load event";
 
@@ -189,6 +189,7 @@ TEST_F(TimeLineTest, DraggingTheHandleSeeksOnReleaseAndOwnsThePositionMeanwhile)
   mouse().move(OnStage(start + 2));
   mouse().press(OnStage(start + 2));
   EXPECT_TRUE(timeline->mouse_down);
+  EXPECT_TRUE(timeline->timer->running());
 
   mouse().move(OnStage(150));
   EXPECT_DOUBLE_EQ(Handle(), 148);  // the grab point stays 2 pixels into the handle
@@ -202,6 +203,7 @@ TEST_F(TimeLineTest, DraggingTheHandleSeeksOnReleaseAndOwnsThePositionMeanwhile)
   EXPECT_DOUBLE_EQ(Handle(), 296) << "the handle stays within the seek span";
   mouse().release(OnStage(298));  // over the handle
   EXPECT_FALSE(timeline->mouse_down);
+  EXPECT_FALSE(timeline->timer->running()) << "no ticks once the drag is over";
   EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 1) << "the forwarded release only stops the drag again";
   EXPECT_DOUBLE_EQ(timeline->getPosition(), 100);  // ceil(298 / 296 × 100) − 1, not above the duration
 
@@ -297,7 +299,7 @@ TEST_F(SkinnedTimeLineTest, TheSkinnedHandleSpansSevenPixelsAtTheTop)
   EXPECT_DOUBLE_EQ(timeline->mc_drag->y(), 0);
   EXPECT_DOUBLE_EQ(timeline->bm_d->y(), -2);  // −12 / 2 + 4
   EXPECT_FALSE(timeline->mc_drag->showsHandCursor());
-  EXPECT_TRUE(timeline->timer->running());
+  EXPECT_FALSE(timeline->timer->running());
   timeline->setDuration(100);
   timeline->setPos(100);
   EXPECT_DOUBLE_EQ(Handle(), 292);  // S = 300 − 7
