@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QAbstractItemView>
-#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -115,16 +114,6 @@ void TMainForm::BuildLayout()
   sStatusBar->addPanel(QLatin1Char(' ') + kMakerWebAddress, 120);
   sStatusBar->addPanel(QStringLiteral(" Welcome to Kavo FLV Player 1.0"), 50);
 
-  OpenDialog = new QFileDialog(this);
-  OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
-  OpenDialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  OpenDialog->setFileMode(QFileDialog::ExistingFile);
-  OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
-  OpenDialog->setOption(QFileDialog::HideNameFilterDetails, true);
-  const QStringList filters{QStringLiteral("Flash Video (*.flv)"), QStringLiteral("MP4 (*.mp4)"),
-                            QStringLiteral("All Supported Files (*.flv *.mp4)"), QStringLiteral("All Files (*)")};
-  OpenDialog->setNameFilters(filters);
-  OpenDialog->selectNameFilter(filters.at(2));
 
   // Keys work whichever widget of the window has the focus.
   qApp->installEventFilter(this);
@@ -220,7 +209,7 @@ void TMainForm::LoadSettings()
                                          {DefaultOutputDirectoryValue, documents},
                                          {Mp3QualityValue, QStringLiteral("192k")},
                                          {OpenMp3FolderValue, QStringLiteral("true")}});
-  OpenDialog->setDirectory(ReadSetting(SettingsKeyPath, LastOpenDirectoryValue));
+  openFolder_ = ReadSetting(SettingsKeyPath, LastOpenDirectoryValue);
   OutputDirectorySetting = ReadSetting(SettingsKeyPath, DefaultOutputDirectoryValue);
   Mp3QualitySetting = ReadSetting(SettingsKeyPath, Mp3QualityValue);
   OpenMp3FolderSetting = ReadSetting(SettingsKeyPath, OpenMp3FolderValue);
@@ -333,17 +322,33 @@ void TMainForm::ResizeToVideo(int width, int height)
   }
 }
 
+std::unique_ptr<QFileDialog> TMainForm::OpenDialog()
+{
+  // Made when it is shown: a dialog kept hidden would go on following its folder and wake the player
+  // whenever a file there changes, as in a downloads folder while a download runs.
+  auto dialog = std::make_unique<QFileDialog>(this);
+  dialog->setObjectName(QStringLiteral("OpenDialog"));
+  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
+  dialog->setOption(QFileDialog::HideNameFilterDetails, true);
+  const QStringList filters{QStringLiteral("Flash Video (*.flv)"), QStringLiteral("MP4 (*.mp4)"),
+                            QStringLiteral("All Supported Files (*.flv *.mp4)"), QStringLiteral("All Files (*)")};
+  dialog->setNameFilters(filters);
+  dialog->selectNameFilter(filters.at(2));
+  dialog->setDirectory(openFolder_);
+  return dialog;
+}
+
 void TMainForm::OpenClick()
 {
-  const int answer = OpenDialog->exec();
-  // The name field's completion list may still be up when the dialog is closed with Enter.
-  for (QCompleter* completer : OpenDialog->findChildren<QCompleter*>()) {
-    completer->popup()->hide();
-  }
-  if (answer != QDialog::Accepted || OpenDialog->selectedFiles().isEmpty()) {
+  const std::unique_ptr<QFileDialog> dialog = OpenDialog();
+  const int answer = dialog->exec();
+  openFolder_ = dialog->directory().absolutePath();
+  if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
     return;
   }
-  OpenFile(OpenDialog->selectedFiles().constFirst());
+  OpenFile(dialog->selectedFiles().constFirst());
 }
 
 void TMainForm::OpenFile(const QString& path)
@@ -356,7 +361,7 @@ void TMainForm::OpenFile(const QString& path)
   }
   setCurrentFile(file.absoluteFilePath());
   const QString chosen = CurrentFile();
-  OpenDialog->setDirectory(file.absolutePath());
+  openFolder_ = file.absolutePath();
   playable_ = true;
   audioOnly_ = false;
   PlayFile(chosen);

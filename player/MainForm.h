@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QFileDialog;
 class QDragEnterEvent;
 class QDropEvent;
@@ -31,7 +33,8 @@ class TMainForm : public QWidget {
   QPushButton* Convert = nullptr;
   QPushButton* Settings = nullptr;
   PanelStatusBar* sStatusBar = nullptr;
-  QFileDialog* OpenDialog = nullptr;
+  // The file-open dialog, made afresh in the folder last used.
+  std::unique_ptr<QFileDialog> OpenDialog();
 
   void setDialogs(TSettingsForm* settings, TAboutForm* about);
 
@@ -71,6 +74,7 @@ class TMainForm : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  QString openFolder_;
   void BuildLayout();
   void LayoutParts();
   void LoadSettings();

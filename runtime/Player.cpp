@@ -152,7 +152,9 @@ void Player::frameTick()
   });
   runGuarded(QStringLiteral("a frame"), [&onStage] {
     for (const auto& object : onStage) {
-      if (auto* clip = dynamic_cast<display::MovieClip*>(object.get())) {
+      // A hidden clip waits where it is: nothing of it would show.
+      auto* clip = dynamic_cast<display::MovieClip*>(object.get());
+      if (clip != nullptr && clip->showsOnStage()) {
         clip->advanceFrame();
       }
     }
@@ -180,7 +182,7 @@ bool Player::needsFrames() const
     if (object.hasEventListener(events::Event::ENTER_FRAME)) {
       needed = true;
     } else if (auto* clip = dynamic_cast<display::MovieClip*>(&object)) {
-      needed = needed || (clip->isPlaying() && clip->totalFrames() > 1);
+      needed = needed || (clip->isPlaying() && clip->totalFrames() > 1 && clip->showsOnStage());
     }
   });
   return needed;

@@ -85,6 +85,9 @@ void DisplayObject::setVisible(bool visible)
   visible_ = visible;
   if (visible) {
     invalidate();
+    if (const Stage* stage = this->stage()) {
+      stage->wakeFrameClock();  // a clip that plays inside it goes on
+    }
   }
 }
 

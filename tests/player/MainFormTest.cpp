@@ -97,10 +97,11 @@ TEST_F(MainFormTest, StatusBarPanelsAndTheirFont)
 TEST_F(MainFormTest, OpenDialogFiltersPreselectTheCombinedEntry)
 {
   TMainForm form;
-  EXPECT_EQ(form.OpenDialog->nameFilters(),
+  const auto dialog = form.OpenDialog();
+  EXPECT_EQ(dialog->nameFilters(),
             QStringList({"Flash Video (*.flv)", "MP4 (*.mp4)", "All Supported Files (*.flv *.mp4)", "All Files (*)"}));
   // The list shows the names alone.
-  const auto* types = form.OpenDialog->findChild<QComboBox*>("fileTypeCombo");
+  const auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
   ASSERT_NE(types, nullptr);
   QStringList shown;
   for (int i = 0; i < types->count(); ++i) {
@@ -122,7 +123,7 @@ TEST_F(MainFormTest, FirstRunWritesTheDefaultsAndPreparesTheControl)
   EXPECT_EQ(OutputDirectorySetting, documents);
   EXPECT_EQ(Mp3QualitySetting, "192k");
   EXPECT_EQ(OpenMp3FolderSetting, "true");
-  EXPECT_EQ(form.OpenDialog->directory().absolutePath(), documents);
+  EXPECT_EQ(form.OpenDialog()->directory().absolutePath(), documents);
   EXPECT_TRUE(form.FlashPlayer->AllowFullscreen());
   EXPECT_EQ(form.FlashPlayer->BGColor(), "#000000");
   EXPECT_EQ(FFmpegPath, QStringLiteral(KAVO_BUILD_PROGRAM_ROOT) + "/Kavo FLV Player/Bin/ffmpeg");
