@@ -121,7 +121,7 @@ QNetworkAccessManager* Player::networkAccess()
 
 void Player::wakeFrameClock()
 {
-  if (frameTask_ == 0 && !shutDown_) {
+  if (frameTask_ == 0 && !shutDown_ && needsFrames()) {
     frameOrigin_ = clock_->now();
     framesRun_ = 0;
     scheduleFrame();

@@ -307,6 +307,29 @@ TEST_F(VideoPlayerTest, NewStreamsKeepTheVolumeTheUserSet)
   EXPECT_EQ(movie.volume->getVolume(), 49);
 }
 
+TEST_F(VideoPlayerTest, APausedOrFinishedVideoLeavesNothingScheduledAndShowsWhereItStands)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + clip()));
+  ASSERT_TRUE(host.waitForStatus("NetStream.Buffer.Full"));
+  classes::VideoPlayer& movie = host.movie();
+  const flash::utils::Clock& clock = *host.control.movie()->clock();
+  EXPECT_TRUE(clock.hasPendingTasks()) << "the position is followed while the video plays";
+
+  host.callMovie("pauseVideo");
+  EXPECT_FALSE(clock.hasPendingTasks()) << "paused: no timer and no frame wakes the movie";
+  host.callMovie("seekVideo", {2.5});
+  ASSERT_TRUE(host.waitForStatus("NetStream.Seek.Notify"));
+  EXPECT_EQ(movie.timeCurr->text(), "00:02") << "a paused seek shows its new position at once";
+  EXPECT_FALSE(clock.hasPendingTasks());
+
+  host.callMovie("resumeVideo");
+  EXPECT_TRUE(clock.hasPendingTasks());
+  ASSERT_TRUE(host.waitForStatus("NetStream.Play.Stop"));
+  EXPECT_EQ(movie.timeCurr->text(), "00:04") << "the end shows at once";
+  EXPECT_FALSE(clock.hasPendingTasks());
+}
+
 TEST_F(VideoPlayerTest, TheElapsedTimeNeverShowsMoreThanTheTotal)
 {
   MovieHost host;

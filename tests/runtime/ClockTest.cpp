@@ -1,5 +1,6 @@
 #include "runtime/Player.h"
 #include "runtime/display/MovieClip.h"
+#include "runtime/display/Sprite.h"
 #include "runtime/events/TimerEvent.h"
 #include "runtime/utils/Timer.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -141,6 +142,25 @@ TEST_F(RuntimeFrameClock, ASingleFrameClipWithoutListenersLeavesTheClockIdle)
   player->stage().addChild(std::make_shared<display::MovieClip>(1));
   clock->advance(1000);
   EXPECT_FALSE(clock->hasPendingTasks());
+}
+
+TEST_F(RuntimeFrameClock, AHiddenClipWaitsWhereItIsAndLetsTheClockSleep)
+{
+  auto holder = player->stage().addChild(std::make_shared<display::Sprite>());
+  auto clip = holder->addChild(std::make_shared<display::MovieClip>(24));
+  clock->advance(250);  // three frames
+  EXPECT_EQ(clip->currentFrame(), 4);
+  for (display::DisplayObject* hidden : {static_cast<display::DisplayObject*>(clip.get()),
+                                          static_cast<display::DisplayObject*>(holder.get())}) {
+    hidden->setVisible(false);
+    clock->advance(1000);
+    EXPECT_EQ(clip->currentFrame(), 4);
+    EXPECT_FALSE(clock->hasPendingTasks());
+    hidden->setVisible(true);
+    EXPECT_TRUE(clock->hasPendingTasks()) << "shown again, it plays on";
+  }
+  clock->advance(84);
+  EXPECT_EQ(clip->currentFrame(), 5);
 }
 
 TEST_F(RuntimeFrameClock, ShutdownStopsTimersAndFrames)

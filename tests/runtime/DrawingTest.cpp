@@ -137,4 +137,26 @@ TEST(RuntimeDrawing, ChangesReportTheAreasToRepaint)
   dirty = {};
   box->setX(100);
   EXPECT_TRUE(dirty.isNull());  // nothing changed, nothing to paint
+
+  // Changes of what does not show paint nothing; hiding and showing paint where it stands.
+  box->setVisible(false);
+  EXPECT_TRUE(dirty.contains(QRectF(100, 10, 20, 20)));
+  dirty = {};
+  box->setX(150);
+  box->setWidth(30);
+  EXPECT_TRUE(dirty.isNull());
+  box->setVisible(true);
+  EXPECT_TRUE(dirty.contains(QRectF(150, 10, 30, 20)));
+
+  auto label = stage->addChild(std::make_shared<flash::text::TextField>());
+  label->setText(QStringLiteral("00:01"));
+  flash::text::TextFormat format;
+  format.color = 0xFF8800;
+  label->setTextFormat(format);
+  dirty = {};
+  label->setText(QStringLiteral("00:01"));
+  label->setTextFormat(format);
+  EXPECT_TRUE(dirty.isNull()) << "the same text in the same format";
+  label->setText(QStringLiteral("00:02"));
+  EXPECT_FALSE(dirty.isNull());
 }
