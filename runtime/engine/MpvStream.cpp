@@ -230,6 +230,7 @@ void MpvStream::load(const QString& location, bool fromMemory)
   videoSize_ = {};
   outputSize_ = {};
   frame_ = {};
+  spare_ = {};
   position_ = 0;
   metadataPending_ = false;
   metadata_.clear();
@@ -630,11 +631,16 @@ void MpvStream::renderFrame()
   if (size.isEmpty()) {
     return;
   }
-  QImage image(size, QImage::Format_RGBX8888);
+  // The picture no one holds any more is drawn over: a new one per picture would cost fresh pages of
+  // memory each time. mpv's "bgr0" is the byte order of the screen's own format, so painting is a copy.
+  if (spare_.size() != size || !spare_.isDetached()) {
+    spare_ = QImage(size, QImage::Format_RGB32);
+  }
+  QImage& image = spare_;
   int dimensions[2] = {size.width(), size.height()};
   size_t stride = static_cast<size_t>(image.bytesPerLine());
   int blockForTargetTime = 0;
-  char format[] = "rgb0";
+  char format[] = "bgr0";
   mpv_render_param parameters[] = {
       {MPV_RENDER_PARAM_SW_SIZE, dimensions},
       {MPV_RENDER_PARAM_SW_FORMAT, format},
@@ -644,7 +650,11 @@ void MpvStream::renderFrame()
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
   if (mpv_render_context_render(render_, parameters) >= 0) {
-    frame_ = rotation == 0 ? image : image.transformed(QTransform().rotate(rotation));
+    if (rotation == 0) {
+      std::swap(frame_, spare_);
+    } else {
+      frame_ = image.transformed(QTransform().rotate(rotation));
+    }
     emit frameReady();
   }
 }

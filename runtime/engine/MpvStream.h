@@ -137,6 +137,7 @@ class MpvStream : public QObject {
   bool paused_ = false;
   bool metadataPending_ = false;
   QImage frame_;
+  QImage spare_;  // the picture before frame_, drawn over by the next one
   bool open_ = false;
   bool loaded_ = false;   // the file is open
   bool factsIn_ = false;  // and mpv's facts about it have arrived: pictures may follow
