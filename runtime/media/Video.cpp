@@ -63,8 +63,15 @@ void Video::paintContent(QPainter& painter) const
     return;
   }
   painter.save();
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_);
-  painter.drawImage(contentBounds(), frame);
+  const QRectF onDevice = painter.worldTransform().mapRect(contentBounds());
+  if (painter.worldTransform().type() <= QTransform::TxScale && frame.size() == onScreen) {
+    // Rendered at its size on screen: copied pixel for pixel, at whole pixels, with no resampling.
+    painter.resetTransform();
+    painter.drawImage(onDevice.topLeft().toPoint(), frame);
+  } else {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothing_);
+    painter.drawImage(contentBounds(), frame);
+  }
   painter.restore();
 }
 

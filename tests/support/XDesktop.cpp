@@ -152,13 +152,27 @@ bool XDesktop::startWindowManager()
 
 QString XDesktop::xdotool(const QStringList& arguments, int timeoutMs) const
 {
-  QProcess tool;
-  tool.setProcessEnvironment(environment());
-  tool.start(QStringLiteral("xdotool"), arguments);
-  if (!tool.waitForFinished(timeoutMs)) {
-    tool.kill();
-    tool.waitForFinished();
-    return {};
+  // A search gives up with BadWindow when a window it is looking at closes meanwhile (a dialog that was
+  // just closed, say): it is asked again, as the windows it looks for may well be there.
+  const bool search = arguments.value(0) == QLatin1String("search");
+  constexpr int kAttempts = 20;
+  for (int attempt = 1;; ++attempt) {
+    QProcess tool;
+    tool.setProcessEnvironment(environment());
+    tool.start(QStringLiteral("xdotool"), arguments);
+    if (!tool.waitForFinished(timeoutMs)) {
+      tool.kill();
+      tool.waitForFinished();
+      return {};
+    }
+    const QByteArray errors = tool.readAllStandardError();
+    if (search && tool.exitCode() != 0 && errors.contains("BadWindow") && attempt < kAttempts) {
+      continue;
+    }
+    if (tool.exitCode() != 0) {
+      qWarning("xdotool %s: exit %d: %s", qPrintable(arguments.join(QLatin1Char(' '))), tool.exitCode(),
+               errors.constData());
+    }
+    return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
   }
-  return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
 }
