@@ -609,20 +609,23 @@ QVariantMap MpvStream::fileMetadata()
 
 void MpvStream::renderFrame()
 {
-  // Pictures follow the metadata: none before mpv's facts about the file have come.
-  if (render_ == nullptr || !open_ || !loaded_ || !factsIn_) {
+  if (render_ == nullptr) {
     return;
   }
-  if ((mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) == 0 && !frame_.isNull() &&
-      (targetSize_.isEmpty() || frame_.size() == targetSize_)) {
+  const bool newPicture = (mpv_render_context_update(render_) & MPV_RENDER_UPDATE_FRAME) != 0;
+  // Pictures follow the metadata, which waits for mpv's facts about the file and the picture's size.
+  // mpv in turn holds back those facts until its picture has been taken: a picture that cannot be shown
+  // yet is taken unseen, and drawn again once its size is known.
+  if (!open_ || !loaded_ || !factsIn_ || (metadataPending_ && videoSize_.isEmpty())) {
+    if (newPicture) {
+      renderInto(unseen_);
+    }
+    return;
+  }
+  if (!newPicture && !frame_.isNull() && (targetSize_.isEmpty() || frame_.size() == targetSize_)) {
     return;
   }
   if (metadataPending_) {
-    // Until the picture's size is known no picture is shown: its report (or the playback restart)
-    // sends the metadata and draws the picture.
-    if (videoSize_.isEmpty()) {
-      return;
-    }
     reportMetadata();
   }
   // mpv draws the picture unturned; a turned picture is drawn at the turned size and turned here.
@@ -636,8 +639,19 @@ void MpvStream::renderFrame()
   if (spare_.size() != size || !spare_.isDetached()) {
     spare_ = QImage(size, QImage::Format_RGB32);
   }
-  QImage& image = spare_;
-  int dimensions[2] = {size.width(), size.height()};
+  if (renderInto(spare_)) {
+    if (rotation == 0) {
+      std::swap(frame_, spare_);
+    } else {
+      frame_ = spare_.transformed(QTransform().rotate(rotation));
+    }
+    emit frameReady();
+  }
+}
+
+bool MpvStream::renderInto(QImage& image)
+{
+  int dimensions[2] = {image.width(), image.height()};
   size_t stride = static_cast<size_t>(image.bytesPerLine());
   int blockForTargetTime = 0;
   char format[] = "bgr0";
@@ -649,14 +663,7 @@ void MpvStream::renderFrame()
       {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };
-  if (mpv_render_context_render(render_, parameters) >= 0) {
-    if (rotation == 0) {
-      std::swap(frame_, spare_);
-    } else {
-      frame_ = image.transformed(QTransform().rotate(rotation));
-    }
-    emit frameReady();
-  }
+  return mpv_render_context_render(render_, parameters) >= 0;
 }
 
 }  // namespace engine

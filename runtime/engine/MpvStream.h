@@ -104,6 +104,7 @@ class MpvStream : public QObject {
   void reportMetadata();
   QVariantMap fileMetadata();
   void renderFrame();
+  bool renderInto(QImage& image);
   void setPause(bool paused);
   // Whether the events mpv reports now are about the file this stream asked for last.
   bool playingOwnFile() const { return open_ && expectedEntry_ >= 0 && currentEntry_ == expectedEntry_; }
@@ -138,6 +139,7 @@ class MpvStream : public QObject {
   bool metadataPending_ = false;
   QImage frame_;
   QImage spare_;  // the picture before frame_, drawn over by the next one
+  QImage unseen_ = QImage(16, 16, QImage::Format_RGB32);  // where pictures not to be shown yet are taken
   bool open_ = false;
   bool loaded_ = false;   // the file is open
   bool factsIn_ = false;  // and mpv's facts about it have arrived: pictures may follow
