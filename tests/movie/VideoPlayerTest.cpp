@@ -316,18 +316,23 @@ TEST_F(VideoPlayerTest, APausedOrFinishedVideoLeavesNothingScheduledAndShowsWher
   const flash::utils::Clock& clock = *host.control.movie()->clock();
   EXPECT_TRUE(clock.hasPendingTasks()) << "the position is followed while the video plays";
 
+  // A frame already due (the preloader may have shown for a moment) runs out; after it nothing wakes.
+  const auto settled = [&host, &clock] {
+    host.advanceClock(100);
+    return !clock.hasPendingTasks();
+  };
   host.callMovie("pauseVideo");
-  EXPECT_FALSE(clock.hasPendingTasks()) << "paused: no timer and no frame wakes the movie";
+  EXPECT_TRUE(settled()) << "paused: no timer and no frame wakes the movie";
   host.callMovie("seekVideo", {2.5});
   ASSERT_TRUE(host.waitForStatus("NetStream.Seek.Notify"));
   EXPECT_EQ(movie.timeCurr->text(), "00:02") << "a paused seek shows its new position at once";
-  EXPECT_FALSE(clock.hasPendingTasks());
+  EXPECT_TRUE(settled());
 
   host.callMovie("resumeVideo");
   EXPECT_TRUE(clock.hasPendingTasks());
   ASSERT_TRUE(host.waitForStatus("NetStream.Play.Stop"));
   EXPECT_EQ(movie.timeCurr->text(), "00:04") << "the end shows at once";
-  EXPECT_FALSE(clock.hasPendingTasks());
+  EXPECT_TRUE(settled());
 }
 
 TEST_F(VideoPlayerTest, TheElapsedTimeNeverShowsMoreThanTheTotal)
