@@ -57,19 +57,22 @@ std::vector<std::string> Entries(const std::string& folder)
   return names;
 }
 
-long ContextSwitchesOf(pid_t pid)
+void AddThreadsOf(pid_t pid, ProcessCost& cost)
 {
-  long total = 0;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
   for (const std::string& task : Entries(tasks)) {
+    std::ifstream schedule(tasks + task + "/schedstat");
+    double nanoseconds = 0;
+    if (schedule >> nanoseconds) {
+      cost.runSeconds += nanoseconds / 1e9;
+    }
     std::ifstream status(tasks + task + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
-        total += std::atol(line.substr(line.find(':') + 1).c_str());
+        cost.contextSwitches += std::atol(line.substr(line.find(':') + 1).c_str());
       }
     }
   }
-  return total;
 }
 
 }  // namespace
@@ -92,7 +95,7 @@ ProcessCost CostOfTree(pid_t root)
     }
     if (ancestor == root) {
       cost.cpuSeconds += line.cpuSeconds;
-      cost.contextSwitches += ContextSwitchesOf(pid);
+      AddThreadsOf(pid, cost);
     }
   }
   return cost;

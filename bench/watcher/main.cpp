@@ -4,15 +4,18 @@
 //   watcher window  [options] -- program args   start to the first drawing inside the program's top-level window
 //   watcher convert [options] -- program args   start to the program's second top-level window (the converter's
 //                                               result message), clicking --click X,Y of its first window once painted
+//   watcher exit    [options] -- program args   start to the program's end; also prints the CPU seconds it used
 //   watcher wait-wm                             returns once a window manager owns the screen
 // Options after the first event: --key SYM presses a key (X keysym number), --settle S lets S seconds pass,
 // --measure S prints the program's CPU seconds and wake-ups per second over the next S seconds (and the X
-// server's CPU seconds with --xserver PID). Prints one line of name=value pairs.
+// server's CPU seconds with --xserver PID); run= is the threads' time on a processor to the nanosecond (threads
+// that ended meanwhile left out). Prints one line of name=value pairs.
 #include "Launch.h"
 #include "ProcessStats.h"
 #include "XScreen.h"
 
 #include <poll.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,10 +150,25 @@ int main(int argc, char** argv)
   if (options.mode == "wait-wm") {
     return screen.waitForWindowManager(static_cast<int>(options.limitSeconds * 1000)) ? 0 : Fail("no-window-manager");
   }
-  screen.watchDrawing();
+  if (options.mode != "exit") {
+    screen.watchDrawing();
+  }
   Launch program(options.command);
   if (!program.started()) {
     return Fail("cannot-start");
+  }
+  if (options.mode == "exit") {
+    if (WaitFor(screen, program, options.limitSeconds, nullptr) != Wait::ProgramEnded) {
+      return Fail("timed-out");
+    }
+    const double seconds = MonotonicSeconds() - program.startSeconds();
+    program.stop();
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    std::printf("seconds=%.4f cpu=%.3f\n", seconds,
+                static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6);
+    return 0;
   }
   Area client;
   std::function<bool(const XScreen::Event&)> awaited;
@@ -192,7 +210,8 @@ int main(int argc, char** argv)
     const ProcessCost after = CostOfTree(program.pid());
     const ProcessCost serverAfter = options.xserver != 0 ? CostOfTree(options.xserver) : ProcessCost{};
     const double elapsed = MonotonicSeconds() - from;
-    std::printf(" cpu=%.3f wakeups=%.1f xcpu=%.3f rss_kb=%ld", after.cpuSeconds - before.cpuSeconds,
+    std::printf(" cpu=%.3f run=%.4f wakeups=%.1f xcpu=%.3f rss_kb=%ld", after.cpuSeconds - before.cpuSeconds,
+                after.runSeconds - before.runSeconds,
                 static_cast<double>(after.contextSwitches - before.contextSwitches) / elapsed,
                 serverAfter.cpuSeconds - serverBefore.cpuSeconds, ResidentKilobytes(program.pid()));
   }
