@@ -1,15 +1,18 @@
 // Opens one file 100 times with our media engine, one stream after the other (each created, played to its
 // first picture, closed and destroyed), and prints this process's resident size after the 50th and the
-// 100th: rss_50_kb=N rss_100_kb=N. bench/rss_counter.lua does the same with one mpv process.
+// 100th, and the mean seconds of a load's two parts: rss_50_kb=N rss_100_kb=N open_to_picture_s=S
+// close_to_gone_s=S. bench/rss_counter.lua does the same with one mpv process.
 //   rss_bench <file>
 #include "runtime/media/MpvStream.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -27,12 +30,19 @@ long ResidentKilobytes()
   return 0;
 }
 
-bool PlayToFirstPicture(const QString& file)
+struct LoadTimes {
+  double toPicture = 0;  // from creating the stream to its first picture
+  double toGone = 0;     // from close() to the stream destroyed
+};
+
+bool PlayToFirstPicture(const QString& file, LoadTimes& times)
 {
-  media::MpvStream stream;
+  QElapsedTimer clock;
+  clock.start();
+  auto stream = std::make_unique<media::MpvStream>();
   QEventLoop loop;
   bool drawn = false;
-  QObject::connect(&stream, &media::MpvStream::frameReady, &loop, [&] {
+  QObject::connect(stream.get(), &media::MpvStream::frameReady, &loop, [&] {
     drawn = true;
     loop.quit();
   });
@@ -40,11 +50,15 @@ bool PlayToFirstPicture(const QString& file)
   guard.setSingleShot(true);
   QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
   guard.start(20000);
-  stream.play(file);
+  stream->play(file);
   if (!drawn) {
     loop.exec();
   }
-  stream.close();
+  times.toPicture += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  clock.restart();
+  stream->close();
+  stream.reset();
+  times.toGone += static_cast<double>(clock.nsecsElapsed()) / 1e9;
   return drawn;
 }
 
@@ -60,8 +74,9 @@ int main(int argc, char** argv)
   }
   const QString file = QString::fromLocal8Bit(argv[1]);
   long halfway = 0;
+  LoadTimes times;
   for (int load = 1; load <= 100; ++load) {
-    if (!PlayToFirstPicture(file)) {
+    if (!PlayToFirstPicture(file, times)) {
       std::fprintf(stderr, "rss_bench: no picture at load %d\n", load);
       return 1;
     }
@@ -69,6 +84,7 @@ int main(int argc, char** argv)
       halfway = ResidentKilobytes();
     }
   }
-  std::printf("rss_50_kb=%ld rss_100_kb=%ld\n", halfway, ResidentKilobytes());
+  std::printf("rss_50_kb=%ld rss_100_kb=%ld open_to_picture_s=%.4f close_to_gone_s=%.4f\n", halfway,
+              ResidentKilobytes(), times.toPicture / 100, times.toGone / 100);
   return 0;
 }

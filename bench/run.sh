@@ -141,6 +141,8 @@ for ((round = 0; round < rounds; ++round)); do
   record rss_100 mpv "$(awk -v k="$(field rss_100_kb "$peer")" 'BEGIN { printf "%.1f", k / 1024 }')"
   record rss_50 ours "$(awk -v k="$(field rss_50_kb "$ours")" 'BEGIN { printf "%.1f", k / 1024 }')"
   record rss_50 mpv "$(awk -v k="$(field rss_50_kb "$peer")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  record open_to_picture ours "$(field open_to_picture_s "$ours")"
+  record close_to_gone ours "$(field close_to_gone_s "$ours")"
 done
 
 echo "==> convert: the converter from its start to its result message (Start clicked once its window shows) [${SECONDS}s]"
@@ -175,6 +177,9 @@ for kind in "${seek_kinds[@]}"; do
   echo "sub: seek_$kind with mpv --vo=null: $sn"
 done
 metric_line "$figures/rss_50" | sed 's/^/sub: /'
+read -r open_s _ < <(summary <"$figures/open_to_picture.ours")
+read -r gone_s _ < <(summary <"$figures/close_to_gone.ours")
+echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${gone_s} s from close() to destroyed"
 
 echo
 for metric in first_frame; do metric_line "$figures/$metric"; done
