@@ -43,8 +43,8 @@ make_media() {
   make_clip "$media/clip360.mp4" 640x360 25 40 "${h264[@]}"
   make_clip "$media/clip720.mp4" 1280x720 25 40 "${h264[@]}"
   make_clip "$media/clip.flv" 320x240 12 40 -c:v flv1 -g 120 -c:a libmp3lame -ar 22050
-  # The converter's input: a minute of 720p video with sound.
-  make_clip "$media/concert.mp4" 1280x720 30 60 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac
+  # The converter's input: a music video of four minutes.
+  make_clip "$media/concert.mp4" 640x360 25 240 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac
 }
 
 # The value of name=value in a watcher or timer line.

@@ -146,7 +146,7 @@ for ((round = 0; round < rounds; ++round)); do
 done
 
 echo "==> convert: the converter from its start to its result message (Start clicked once its window shows) [${SECONDS}s]"
-echo "    against the same ffmpeg command run bare (concert.mp4, 60 s of 720p with sound)"
+echo "    against the same ffmpeg command run bare (concert.mp4, 4 minutes of 360p with sound)"
 for ((round = 0; round < rounds; ++round)); do
   rm -rf "$work/out" && mkdir -p "$work/out"
   # The Start button lies at (191, 95) and is 91x33 in the converter's window.
