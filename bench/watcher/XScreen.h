@@ -14,10 +14,6 @@ struct Area {
   int y = 0;
   int width = 0;
   int height = 0;
-  bool contains(const Area& other) const
-  {
-    return other.x >= x && other.y >= y && other.x + other.width <= x + width && other.y + other.height <= y + height;
-  }
   bool overlaps(const Area& other) const
   {
     return other.x < x + width && x < other.x + other.width && other.y < y + height && y < other.y + other.height;

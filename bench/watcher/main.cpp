@@ -115,14 +115,13 @@ std::function<bool(const XScreen::Event&)> FirstPicture(XScreen& screen, int run
   };
 }
 
-// The first drawing inside a top-level window of the program, counted from the `skip`+1-th such window.
-std::function<bool(const XScreen::Event&)> WindowDrawn(XScreen& screen, pid_t pid, Area& client, int skip = 0)
+// The first drawing inside the program's first top-level window, once that is mapped.
+std::function<bool(const XScreen::Event&)> WindowDrawn(XScreen& screen, pid_t pid, Area& client)
 {
-  auto seen = std::make_shared<int>(0);
   auto found = std::make_shared<bool>(false);
-  return [&screen, pid, &client, skip, seen, found](const XScreen::Event& event) {
-    if (event.kind == XScreen::Event::Mapped && !*found && screen.clientOf(event.window, pid, client) != 0) {
-      *found = (*seen)++ == skip;
+  return [&screen, pid, &client, found](const XScreen::Event& event) {
+    if (event.kind == XScreen::Event::Mapped && !*found) {
+      *found = screen.clientOf(event.window, pid, client) != 0;
     }
     return *found && event.kind == XScreen::Event::Drawn && client.overlaps(event.area);
   };
