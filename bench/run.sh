@@ -39,7 +39,7 @@ declare -A shown=([clip360.mp4]=631x355 [clip720.mp4]=1271x715 [clip.flv]=311x23
 mpv_x11=(mpv --no-config --vo=x11 --ao=null)
 
 # Runs the watcher; its figures line goes to stdout, a failure stops the benchmark.
-watch() {
+observe() {
   local line
   line=$("$watcher" "$@")
   if [ -z "$(field seconds "$line")" ]; then
@@ -63,8 +63,8 @@ record() {  # record <metric> <side> <value>
 
 echo "==> first_frame: start to the first picture on the screen (clip360.mp4, $((2 * rounds)) rounds) [${SECONDS}s]"
 for ((round = 0; round < 2 * rounds; ++round)); do
-  record first_frame ours "$(field seconds "$(watch frame -- "$player" "$media/clip360.mp4")")"
-  record first_frame mpv "$(field seconds "$(watch frame -- "${mpv_x11[@]}" --geometry=${shown[clip360.mp4]} \
+  record first_frame ours "$(field seconds "$(observe frame -- "$player" "$media/clip360.mp4")")"
+  record first_frame mpv "$(field seconds "$(observe frame -- "${mpv_x11[@]}" --geometry=${shown[clip360.mp4]} \
     "$media/clip360.mp4")")"
 done
 cp "$figures/first_frame.ours" "$figures/first_frame_p90.ours"
@@ -72,8 +72,8 @@ cp "$figures/first_frame.mpv" "$figures/first_frame_p90.mpv"
 
 echo "==> start_window: start to the first drawing in the program's window, no file [${SECONDS}s]"
 for ((round = 0; round < rounds; ++round)); do
-  record start_window ours "$(field seconds "$(watch window -- "$player")")"
-  record start_window mpv "$(field seconds "$(watch window -- "${mpv_x11[@]}" --idle --force-window)")"
+  record start_window ours "$(field seconds "$(observe window -- "$player")")"
+  record start_window mpv "$(field seconds "$(observe window -- "${mpv_x11[@]}" --idle --force-window)")"
 done
 
 echo "==> cpu: CPU seconds of the whole program over the 10 s after its first picture [${SECONDS}s]"
@@ -82,15 +82,15 @@ for clip in clip360.mp4 clip720.mp4 clip.flv; do
   [ "$clip" = clip720.mp4 ] && metric=cpu_720p
   [ "$clip" = clip.flv ] && metric=cpu_flv
   for ((round = 0; round < rounds; ++round)); do
-    line=$(watch frame --measure 10 --xserver "$XVFB_PID" -- "$player" "$media/$clip")
+    line=$(observe frame --measure 10 --xserver "$XVFB_PID" -- "$player" "$media/$clip")
     record "$metric" ours "$(field cpu "$line")"
     record "x_$metric" ours "$(field xcpu "$line")"
-    line=$(watch frame --measure 10 --xserver "$XVFB_PID" -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" \
+    line=$(observe frame --measure 10 --xserver "$XVFB_PID" -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" \
       "$media/$clip")
     record "$metric" mpv "$(field cpu "$line")"
     record "x_$metric" mpv "$(field xcpu "$line")"
     # The floor: decoding alone, as fast as it goes, no sound, for the same 10 s of video.
-    record "floor_$metric" mpv "$(field cpu "$(watch exit -- mpv --no-config --vo=null --untimed --no-audio \
+    record "floor_$metric" mpv "$(field cpu "$(observe exit -- mpv --no-config --vo=null --untimed --no-audio \
       --length=10 "$media/$clip")")"
   done
 done
@@ -101,7 +101,7 @@ echo "==> idle: time on a processor and wake-ups over 5 s, 1 s after pausing / a
 idle() {  # idle <metric> <side> <watcher arguments...>
   local metric=$1 side=$2 line
   shift 2
-  line=$(watch "$@")
+  line=$(observe "$@")
   record "$metric" "$side" "$(awk -v r="$(field run "$line")" 'BEGIN { printf "%.4f", r * 10 / 5 }')"
   record "wakeups_$metric" "$side" "$(field wakeups "$line")"
 }
@@ -150,10 +150,10 @@ echo "    against the same ffmpeg command run bare (concert.mp4, 4 minutes of 36
 for ((round = 0; round < rounds; ++round)); do
   rm -rf "$work/out" && mkdir -p "$work/out"
   # The Start button lies at (191, 95) and is 91x33 in the converter's window.
-  record convert ours "$(field seconds "$(watch convert --click 236,111 --limit 120 -- "$converter" \
+  record convert ours "$(field seconds "$(observe convert --click 236,111 --limit 120 -- "$converter" \
     "$media/concert.mp4" "$work/out" 192k false)")"
   [ -s "$work/out/concert.mp3" ] || { echo "ERROR: the converter wrote no concert.mp3" >&2; exit 1; }
-  record convert mpv "$(field seconds "$(watch exit --limit 120 -- "$ffmpeg_bin" -y -i "$media/concert.mp4" \
+  record convert mpv "$(field seconds "$(observe exit --limit 120 -- "$ffmpeg_bin" -y -i "$media/concert.mp4" \
     -acodec libmp3lame -ab 192k "$work/out/bare.mp3")")"
 done
 
