@@ -38,15 +38,21 @@ echo "==> Desktop $DISPLAY (Xvfb $XVFB_PID, openbox)"
 declare -A shown=([clip360.mp4]=631x355 [clip720.mp4]=1271x715 [clip.flv]=311x233)
 mpv_x11=(mpv --no-config --vo=x11 --ao=null)
 
-# Runs the watcher; its figures line goes to stdout, a failure stops the benchmark.
+# Runs the watcher; its figures line goes to stdout. A failed run is told and tried once more; a second
+# failure stops the benchmark.
 observe() {
-  local line
-  line=$("$watcher" "$@")
-  if [ -z "$(field seconds "$line")" ]; then
-    echo "ERROR: watcher $* gave: $line" >&2
-    exit 1
-  fi
-  echo "$line"
+  local line status try
+  for try in 1 2; do
+    status=0
+    line=$("$watcher" "$@") || status=$?
+    if [ -n "$(field seconds "$line")" ]; then
+      echo "$line"
+      return
+    fi
+    echo "    watcher $* failed (exit status $status): $line" >&2
+  done
+  echo "ERROR: the watcher failed twice" >&2
+  exit 1
 }
 
 # A program run with a fresh home folder of its own; its standard output is the caller's.
