@@ -62,9 +62,9 @@ summary() {
 }
 
 # One metric line from two files of figures (one a line): median ratio, min and max of each side.
-# metric_line <metric> <ours file> <mpv file> [median|p90]
+# metric_line <figures path of the metric> [median|p90]: reads <path>.ours and <path>.mpv
 metric_line() {
-  local which=${4:-median}
+  local which=${2:-median}
   read -r om omin omax op90 < <(summary <"$1.ours")
   read -r pm pmin pmax pp90 < <(summary <"$1.mpv")
   local o=$om p=$pm

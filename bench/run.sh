@@ -26,7 +26,8 @@ media=$work/media
 figures=$work/figures
 mkdir -p "$media" "$figures"
 source bench/lib.sh
-trap 'stop_desktop; rm -rf "$work"' EXIT
+# FIGURES=<folder> keeps every round's figures there.
+trap 'stop_desktop; [ -n "${FIGURES:-}" ] && cp -r "$figures" "$FIGURES"; rm -rf "$work"' EXIT
 
 echo "==> Making the test media"
 make_media
