@@ -1,23 +1,196 @@
 #!/usr/bin/env bash
-# Runs the benchmarks on media made here and prints their figures. Needs a build in ./build.
+# Measures the player and the converter side by side with mpv and bare FFmpeg on media made here, on a
+# virtual desktop of its own (Xvfb with openbox), and ends with one line per metric:
+#   <metric> ours=<value> mpv=<value> ratio=<ours/mpv> ours_min= ours_max= mpv_min= mpv_max= n=<rounds>
+# Rounds alternate between the two sides. ROUNDS (default 5) sets the rounds per metric; first_frame runs
+# twice as many for its 90th percentile. bench/RESULTS.md says what each metric measures.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+root=$PWD
+rounds=${ROUNDS:-5}
+
+# On a machine whose builds share a lock, this build takes its turn.
+if [ -e /tmp/kavo-build.lock ]; then
+  flock /tmp/kavo-build.lock scripts/build.sh build >/dev/null
+else
+  scripts/build.sh build >/dev/null
+fi
+bin=$root/build/bench
+watcher=$bin/watcher/watcher
+player="$root/build/Kavo FLV Player/kavoflvplayer"
+converter="$root/build/Kavo FLV Player/Bin/kavomp3converter"
+ffmpeg_bin="$root/build/Kavo FLV Player/Bin/ffmpeg"
+
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+media=$work/media
+figures=$work/figures
+mkdir -p "$media" "$figures"
+source bench/lib.sh
+# FIGURES=<folder> keeps every round's figures there.
+trap 'stop_desktop; [ -n "${FIGURES:-}" ] && cp -r "$figures" "$FIGURES"; rm -rf "$work"' EXIT
 
-echo "==> Making a 60 s 1280x720 MP4 with AAC sound"
-ffmpeg -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=1280x720:rate=30:duration=60" \
-  -f lavfi -i "sine=frequency=440:duration=60" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \
-  "$work/concert.mp4"
-mkdir -p "$work/out"
+echo "==> Making the test media"
+make_media
+start_desktop
+echo "==> Desktop $DISPLAY (Xvfb $XVFB_PID, openbox)"
 
-echo "==> Converter against bare ffmpeg"
-KAVO_PROGRAM_ROOT="$PWD/build" QT_QPA_PLATFORM=offscreen build/bench/converter_bench "$work/concert.mp4" "$work/out" 9
+# The player shows each clip a little smaller than its own size (inside its frame); mpv's window is given
+# the same picture size, measured from screenshots of both (the magenta box and the red bar).
+declare -A shown=([clip360.mp4]=631x355 [clip720.mp4]=1271x715 [clip.flv]=311x233)
+mpv_x11=(mpv --no-config --vo=x11 --ao=null)
 
-echo "==> Playback engine against mpv"
-ffmpeg -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=320x240:rate=12:duration=60" \
-  -f lavfi -i "sine=frequency=440:duration=60" -c:v flv1 -c:a libmp3lame -ar 22050 "$work/clip.flv"
-ffmpeg -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=640x360:rate=25:duration=60" \
-  -f lavfi -i "sine=frequency=440:duration=60" -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac \
-  "$work/clip360.mp4"
-build/bench/playback_bench "$work/clip.flv" "$work/clip360.mp4" "$work/concert.mp4"
+# Runs the watcher; its figures line goes to stdout. A failed run is told and tried once more; a second
+# failure stops the benchmark.
+observe() {
+  local line status try
+  for try in 1 2; do
+    status=0
+    line=$("$watcher" "$@") || status=$?
+    if [ -n "$(field seconds "$line")" ]; then
+      echo "$line"
+      return
+    fi
+    echo "    watcher $* failed (exit status $status): $line" >&2
+  done
+  echo "ERROR: the watcher failed twice" >&2
+  exit 1
+}
+
+# A program run with a fresh home folder of its own; its standard output is the caller's.
+fresh_home() {
+  local home
+  home=$(mktemp -d "$work/home.XXXXXX")
+  HOME=$home XDG_RUNTIME_DIR=$home "$@"
+  rm -rf "$home"
+}
+
+record() {  # record <metric> <side> <value>
+  echo "$3" >>"$figures/$1.$2"
+}
+
+echo "==> first_frame: start to the first picture on the screen (clip360.mp4, $((2 * rounds)) rounds) [${SECONDS}s]"
+for ((round = 0; round < 2 * rounds; ++round)); do
+  record first_frame ours "$(field seconds "$(observe frame -- "$player" "$media/clip360.mp4")")"
+  record first_frame mpv "$(field seconds "$(observe frame -- "${mpv_x11[@]}" --geometry=${shown[clip360.mp4]} \
+    "$media/clip360.mp4")")"
+done
+cp "$figures/first_frame.ours" "$figures/first_frame_p90.ours"
+cp "$figures/first_frame.mpv" "$figures/first_frame_p90.mpv"
+
+echo "==> start_window: start to the first drawing in the program's window, no file [${SECONDS}s]"
+for ((round = 0; round < rounds; ++round)); do
+  record start_window ours "$(field seconds "$(observe window -- "$player")")"
+  record start_window mpv "$(field seconds "$(observe window -- "${mpv_x11[@]}" --idle --force-window)")"
+done
+
+echo "==> cpu: CPU seconds of the whole program over the 10 s after its first picture [${SECONDS}s]"
+for clip in clip360.mp4 clip720.mp4 clip.flv; do
+  metric=cpu_360p
+  [ "$clip" = clip720.mp4 ] && metric=cpu_720p
+  [ "$clip" = clip.flv ] && metric=cpu_flv
+  for ((round = 0; round < rounds; ++round)); do
+    line=$(observe frame --measure 10 --xserver "$XVFB_PID" -- "$player" "$media/$clip")
+    record "$metric" ours "$(field cpu "$line")"
+    record "x_$metric" ours "$(field xcpu "$line")"
+    line=$(observe frame --measure 10 --xserver "$XVFB_PID" -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" \
+      "$media/$clip")
+    record "$metric" mpv "$(field cpu "$line")"
+    record "x_$metric" mpv "$(field xcpu "$line")"
+    # The floor: decoding alone, as fast as it goes, no sound, for the same 10 s of video.
+    record "floor_$metric" mpv "$(field cpu "$(observe exit -- mpv --no-config --vo=null --untimed --no-audio \
+      --length=10 "$media/$clip")")"
+  done
+done
+
+echo "==> idle: time on a processor and wake-ups over 5 s, 1 s after pausing / after the window shows [${SECONDS}s]"
+# Threads' run time from /proc/<pid>/task/*/schedstat (to the nanosecond: the 10 ms ticks of user+sys cannot
+# tell 0.01 s apart), given per 10 s.
+idle() {  # idle <metric> <side> <watcher arguments...>
+  local metric=$1 side=$2 line
+  shift 2
+  line=$(observe "$@")
+  record "$metric" "$side" "$(awk -v r="$(field run "$line")" 'BEGIN { printf "%.4f", r * 10 / 5 }')"
+  record "wakeups_$metric" "$side" "$(field wakeups "$line")"
+}
+for ((round = 0; round < rounds; ++round)); do
+  # The player pauses on the space bar (as its pause button does); mpv starts paused.
+  idle idle_paused ours frame --key 0x20 --settle 1 --measure 5 -- "$player" "$media/clip360.mp4"
+  idle idle_paused mpv frame --settle 1 --measure 5 -- "${mpv_x11[@]}" --geometry=${shown[clip360.mp4]} --pause \
+    "$media/clip360.mp4"
+  idle idle_empty ours window --settle 1 --measure 5 -- "$player"
+  idle idle_empty mpv window --settle 1 --measure 5 -- "${mpv_x11[@]}" --idle --force-window
+done
+
+echo "==> seek: seek command to the sought picture, from 1 s to 10 s (key frame) and to 16 s (6 s after one) [${SECONDS}s]"
+seek_kinds=(keyframe_playing midgop_playing keyframe_paused midgop_paused)
+for ((round = 0; round < rounds; ++round)); do
+  ours=$(fresh_home "$bin/seek_bench" "$media/clip360.mp4" 10 16)
+  peer=$(fresh_home "${mpv_x11[@]}" --geometry=${shown[clip360.mp4]} --really-quiet --script="$root/bench/seek_timer.lua" \
+    --script-opts=seek_timer-keyframe=10,seek_timer-midgop=16 "$media/clip360.mp4")
+  null=$(fresh_home mpv --no-config --vo=null --ao=null --really-quiet --script="$root/bench/seek_timer.lua" \
+    --script-opts=seek_timer-keyframe=10,seek_timer-midgop=16 "$media/clip360.mp4")
+  echo "    ours: $ours"
+  for kind in "${seek_kinds[@]}"; do
+    record "seek_$kind" ours "$(field "$kind" "$ours")"
+    record "seek_$kind" mpv "$(field "$kind" "$peer")"
+    record "seek_null_$kind" mpv "$(field "$kind" "$null")"
+    record "seek_${kind%%_*}" ours "$(field "$kind" "$ours")"
+    record "seek_${kind%%_*}" mpv "$(field "$kind" "$peer")"
+  done
+done
+
+echo "==> rss_100: resident size after 100 loads of clip360.mp4 (ours: 100 streams in turn, mpv: one process) [${SECONDS}s]"
+for ((round = 0; round < rounds; ++round)); do
+  ours=$(fresh_home "$bin/rss_bench" "$media/clip360.mp4")
+  peer=$(fresh_home mpv --no-config --vo=null --ao=null --really-quiet --script="$root/bench/rss_counter.lua" \
+    "$media/clip360.mp4")
+  record rss_100 ours "$(awk -v k="$(field rss_100_kb "$ours")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  record rss_100 mpv "$(awk -v k="$(field rss_100_kb "$peer")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  record rss_50 ours "$(awk -v k="$(field rss_50_kb "$ours")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  record rss_50 mpv "$(awk -v k="$(field rss_50_kb "$peer")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  record open_to_picture ours "$(field open_to_picture_s "$ours")"
+  record close_to_gone ours "$(field close_to_gone_s "$ours")"
+done
+
+echo "==> convert: the converter from its start to its result message (Start clicked once its window shows) [${SECONDS}s]"
+echo "    against the same ffmpeg command run bare (concert.mp4, 4 minutes of 360p with sound)"
+for ((round = 0; round < rounds; ++round)); do
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  # The Start button lies at (191, 95) and is 91x33 in the converter's window.
+  record convert ours "$(field seconds "$(observe convert --click 236,111 --limit 120 -- "$converter" \
+    "$media/concert.mp4" "$work/out" 192k false)")"
+  [ -s "$work/out/concert.mp3" ] || { echo "ERROR: the converter wrote no concert.mp3" >&2; exit 1; }
+  record convert mpv "$(field seconds "$(observe exit --limit 120 -- "$ffmpeg_bin" -y -i "$media/concert.mp4" \
+    -acodec libmp3lame -ab 192k "$work/out/bare.mp3")")"
+done
+
+echo
+echo "==> Other figures (not metrics) [${SECONDS}s]"
+for metric in cpu_360p cpu_720p cpu_flv; do
+  read -r xo _ < <(summary <"$figures/x_$metric.ours")
+  read -r xp _ < <(summary <"$figures/x_$metric.mpv")
+  read -r floor floor_min floor_max _ < <(summary <"$figures/floor_$metric.mpv")
+  echo "x_server_$metric ours=$xo mpv=$xp (Xvfb's CPU seconds over the same 10 s)"
+  echo "decode_floor_$metric mpv=$floor min=$floor_min max=$floor_max (mpv --vo=null --untimed --no-audio, 10 s of video)"
+done
+for kind in idle_paused idle_empty; do
+  read -r wo wo_min wo_max _ < <(summary <"$figures/wakeups_$kind.ours")
+  read -r wp wp_min wp_max _ < <(summary <"$figures/wakeups_$kind.mpv")
+  echo "wakeups_$kind ours=$wo/s ($wo_min..$wo_max) mpv=$wp/s ($wp_min..$wp_max)"
+done
+for kind in "${seek_kinds[@]}"; do
+  metric_line "$figures/seek_$kind" | sed 's/^/sub: /'
+  read -r sn _ < <(summary <"$figures/seek_null_$kind.mpv")
+  echo "sub: seek_$kind with mpv --vo=null: $sn"
+done
+metric_line "$figures/rss_50" | sed 's/^/sub: /'
+read -r open_s _ < <(summary <"$figures/open_to_picture.ours")
+read -r gone_s _ < <(summary <"$figures/close_to_gone.ours")
+echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${gone_s} s from close() to destroyed"
+
+echo
+for metric in first_frame; do metric_line "$figures/$metric"; done
+metric_line "$figures/first_frame_p90" p90
+for metric in start_window cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop idle_paused idle_empty rss_100 convert; do
+  metric_line "$figures/$metric"
+done

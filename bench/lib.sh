@@ -1,0 +1,77 @@
+# Helpers of bench/run.sh: the virtual desktop, the test media and the figures' summary.
+
+# Starts Xvfb (it picks a free display and names it on a pipe) and openbox; returns once openbox owns the
+# screen. Sets DISPLAY and XVFB_PID.
+start_desktop() {
+  local pipe="$work/display.pipe"
+  mkfifo "$pipe"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$pipe" >"$work/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  local number
+  if ! read -r -t 30 number <"$pipe"; then
+    echo "ERROR: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+    exit 1
+  fi
+  export DISPLAY=":$number"
+  unset XAUTHORITY
+  HOME="$work/openbox-home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
+  OPENBOX_PID=$!
+  if ! "$watcher" wait-wm --limit 30 >/dev/null; then
+    echo "ERROR: openbox did not take over the screen: $(cat "$work/openbox.log")" >&2
+    exit 1
+  fi
+}
+
+stop_desktop() {
+  [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null
+  [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null || true
+}
+
+# Test clips: testsrc2 with a large box of pure magenta (the colour the watcher looks for: nothing else on
+# the screen has it), a key frame every 10 s (so 16 s lies 6 s after one), sound on every clip.
+make_clip() {  # make_clip <file> <size> <rate> <seconds> <video codec options...>
+  local file=$1 size=$2 rate=$3 seconds=$4
+  shift 4
+  ffmpeg -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=$seconds" \
+    -f lavfi -i "sine=frequency=440:duration=$seconds" \
+    -vf "drawbox=x=iw/4:y=ih/4:w=iw/2:h=ih/2:color=0xFF00FF:t=fill" "$@" "$file"
+}
+
+make_media() {
+  local h264=(-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -c:a aac)
+  make_clip "$media/clip360.mp4" 640x360 25 40 "${h264[@]}"
+  make_clip "$media/clip720.mp4" 1280x720 25 40 "${h264[@]}"
+  make_clip "$media/clip.flv" 320x240 12 40 -c:v flv1 -g 120 -c:a libmp3lame -ar 22050
+  # The converter's input: a music video of four minutes.
+  make_clip "$media/concert.mp4" 640x360 25 240 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac
+}
+
+# The value of name=value in a watcher or timer line.
+field() {  # field <name> <line>
+  sed -n "s/.*\\b$1=\\([^ ]*\\).*/\\1/p" <<<"$2"
+}
+
+# median, minimum, maximum and 90th percentile (nearest rank) of the numbers on standard input.
+summary() {
+  sort -g | awk '{ v[NR] = $1 } END {
+    if (NR == 0) { print "nan nan nan nan"; exit }
+    m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+    p = int(0.9 * NR + 0.999999); if (p < 1) p = 1
+    printf "%.4g %.4g %.4g %.4g\n", m, v[1], v[NR], v[p] }'
+}
+
+# One metric line from two files of figures (one a line): median ratio, min and max of each side.
+# metric_line <figures path of the metric> [median|p90]: reads <path>.ours and <path>.mpv
+metric_line() {
+  local which=${2:-median}
+  read -r om omin omax op90 < <(summary <"$1.ours")
+  read -r pm pmin pmax pp90 < <(summary <"$1.mpv")
+  local o=$om p=$pm
+  [ "$which" = p90 ] && o=$op90 && p=$pp90
+  local ratio
+  ratio=$(awk -v o="$o" -v p="$p" 'BEGIN { if (p > 0) printf "%.2f", o / p; else print "inf" }')
+  printf '%s ours=%s mpv=%s ratio=%s ours_min=%s ours_max=%s mpv_min=%s mpv_max=%s n=%s,%s\n' \
+    "$(basename "$1")" "$o" "$p" "$ratio" "$omin" "$omax" "$pmin" "$pmax" \
+    "$(wc -l <"$1.ours")" "$(wc -l <"$1.mpv")"
+}

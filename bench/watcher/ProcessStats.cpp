@@ -1,0 +1,113 @@
+#include "ProcessStats.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct StatLine {
+  pid_t parent = 0;
+  double cpuSeconds = 0;
+};
+
+bool ReadStat(const std::string& path, StatLine& line)
+{
+  std::ifstream file(path);
+  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name may hold spaces and parentheses: the fields start after the last ')'.
+  const std::string::size_type close = text.rfind(')');
+  if (close == std::string::npos) {
+    return false;
+  }
+  std::istringstream fields(text.substr(close + 2));
+  std::vector<std::string> values;
+  for (std::string value; fields >> value;) {
+    values.push_back(value);
+  }
+  if (values.size() < 15) {
+    return false;
+  }
+  // Counted from the state field: ppid is 2nd, utime 12th, stime 13th, cutime 14th, cstime 15th.
+  const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
+  line.parent = static_cast<pid_t>(std::atol(values[1].c_str()));
+  line.cpuSeconds = (std::atof(values[11].c_str()) + std::atof(values[12].c_str()) + std::atof(values[13].c_str()) +
+                     std::atof(values[14].c_str())) /
+                    tick;
+  return true;
+}
+
+std::vector<std::string> Entries(const std::string& folder)
+{
+  std::vector<std::string> names;
+  if (DIR* directory = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(directory)) {
+      if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') {
+        names.emplace_back(entry->d_name);
+      }
+    }
+    closedir(directory);
+  }
+  return names;
+}
+
+void AddThreadsOf(pid_t pid, ProcessCost& cost)
+{
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
+  for (const std::string& task : Entries(tasks)) {
+    std::ifstream schedule(tasks + task + "/schedstat");
+    double nanoseconds = 0;
+    if (schedule >> nanoseconds) {
+      cost.runSeconds += nanoseconds / 1e9;
+    }
+    std::ifstream status(tasks + task + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        cost.contextSwitches += std::atol(line.substr(line.find(':') + 1).c_str());
+      }
+    }
+  }
+}
+
+}  // namespace
+
+ProcessCost CostOfTree(pid_t root)
+{
+  std::map<pid_t, StatLine> processes;
+  for (const std::string& name : Entries("/proc/")) {
+    StatLine line;
+    if (ReadStat("/proc/" + name + "/stat", line)) {
+      processes[static_cast<pid_t>(std::atol(name.c_str()))] = line;
+    }
+  }
+  ProcessCost cost;
+  for (const auto& [pid, line] : processes) {
+    // A process belongs to the tree when one of its ancestors is the root.
+    pid_t ancestor = pid;
+    while (ancestor != root && processes.count(ancestor) != 0 && ancestor > 1) {
+      ancestor = processes[ancestor].parent;
+    }
+    if (ancestor == root) {
+      cost.cpuSeconds += line.cpuSeconds;
+      AddThreadsOf(pid, cost);
+    }
+  }
+  return cost;
+}
+
+long ResidentKilobytes(pid_t pid)
+{
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) {
+      return std::atol(line.substr(6).c_str());
+    }
+  }
+  return 0;
+}
