@@ -75,7 +75,6 @@ bool MpvCore::setUp()
   mpv_observe_property(handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_observe_property(handle_, VideoParams, "video-out-params", MPV_FORMAT_NODE);
-  mpv_observe_property(handle_, CacheState, "demuxer-cache-state", MPV_FORMAT_NONE);
   mpv_observe_property(handle_, TimePosition, "time-pos", MPV_FORMAT_DOUBLE);
   mpv_observe_property(handle_, Paused, "pause", MPV_FORMAT_FLAG);
   mpv_set_wakeup_callback(
@@ -113,6 +112,19 @@ MpvCore::~MpvCore()
   }
   if (handle_ != nullptr) {
     mpv_terminate_destroy(handle_);
+  }
+}
+
+void MpvCore::followCache(bool following)
+{
+  if (following == followingCache_) {
+    return;
+  }
+  followingCache_ = following;
+  if (following) {
+    mpv_observe_property(handle_, CacheState, "demuxer-cache-state", MPV_FORMAT_NONE);
+  } else {
+    mpv_unobserve_property(handle_, CacheState);
   }
 }
 

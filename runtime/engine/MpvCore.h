@@ -45,6 +45,10 @@ class MpvCore : public QObject {
   void setMemoryFile(std::shared_ptr<const QByteArray> bytes);
   std::shared_ptr<const QByteArray> memoryFile() const;
 
+  // Whether changes of the demuxer's cache are reported (as CacheState): wanted for streams from the
+  // network only, where they tell that bytes arrive; for a file they would come with every packet read.
+  void followCache(bool following);
+
   // A number for tagging an asynchronous request, never used before on this core: replies to the
   // requests of an earlier stream on the same core are told apart by it.
   uint64_t newRequestTag() { return ++lastRequestTag_; }
@@ -68,6 +72,7 @@ class MpvCore : public QObject {
   mutable std::mutex memoryMutex_;
   std::shared_ptr<const QByteArray> memoryFile_;
   uint64_t lastRequestTag_ = 0;
+  bool followingCache_ = false;
 };
 
 }  // namespace engine

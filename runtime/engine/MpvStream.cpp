@@ -235,6 +235,7 @@ void MpvStream::load(const QString& location, bool fromMemory)
   metadataPending_ = false;
   metadata_.clear();
   expectedEntry_ = -1;
+  core_->followCache(!fromMemory && LocalPathOf(location).isEmpty());
   setPause(false);
   const QByteArray target = location.toUtf8();
   const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
