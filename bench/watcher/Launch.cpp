@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -29,6 +30,8 @@ Launch::Launch(const std::vector<std::string>& command)
   pid_ = fork();
   if (pid_ == 0) {
     setpgid(0, 0);
+    // A watcher that dies leaves no program behind to disturb the next measurement.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     setenv("HOME", home_.c_str(), 1);
     const std::string runtime = home_ + "/runtime";
     mkdir(runtime.c_str(), 0700);

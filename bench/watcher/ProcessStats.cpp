@@ -1,16 +1,33 @@
 #include "ProcessStats.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The whole of a /proc file, or nothing: a process or thread that ends while it is read makes the read
+// fail with ESRCH (a stream would throw there).
+std::string ReadWhole(const std::string& path)
+{
+  std::string text;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return text;
+  }
+  char buffer[4096];
+  for (ssize_t count; (count = ::read(descriptor, buffer, sizeof buffer)) > 0;) {
+    text.append(buffer, static_cast<size_t>(count));
+  }
+  ::close(descriptor);
+  return text;
+}
 
 struct StatLine {
   pid_t parent = 0;
@@ -19,8 +36,7 @@ struct StatLine {
 
 bool ReadStat(const std::string& path, StatLine& line)
 {
-  std::ifstream file(path);
-  std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::string text = ReadWhole(path);
   // The command name may hold spaces and parentheses: the fields start after the last ')'.
   const std::string::size_type close = text.rfind(')');
   if (close == std::string::npos) {
@@ -61,12 +77,12 @@ void AddThreadsOf(pid_t pid, ProcessCost& cost)
 {
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
   for (const std::string& task : Entries(tasks)) {
-    std::ifstream schedule(tasks + task + "/schedstat");
+    std::istringstream schedule(ReadWhole(tasks + task + "/schedstat"));
     double nanoseconds = 0;
     if (schedule >> nanoseconds) {
       cost.runSeconds += nanoseconds / 1e9;
     }
-    std::ifstream status(tasks + task + "/status");
+    std::istringstream status(ReadWhole(tasks + task + "/status"));
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
         cost.contextSwitches += std::atol(line.substr(line.find(':') + 1).c_str());
@@ -103,7 +119,7 @@ ProcessCost CostOfTree(pid_t root)
 
 long ResidentKilobytes(pid_t pid)
 {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::istringstream status(ReadWhole("/proc/" + std::to_string(pid) + "/status"));
   for (std::string line; std::getline(status, line);) {
     if (line.rfind("VmRSS:", 0) == 0) {
       return std::atol(line.substr(6).c_str());
