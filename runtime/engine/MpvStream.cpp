@@ -149,11 +149,6 @@ QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
 
 }  // namespace
 
-bool MpvStream::SoundDeviceAvailable()
-{
-  return MpvCore::SoundDeviceAvailable();
-}
-
 MpvStream::MpvStream(QObject* parent) : QObject(parent), core_(MpvCore::Create())
 {
   attach();

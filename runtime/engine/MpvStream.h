@@ -66,9 +66,6 @@ class MpvStream : public QObject {
   // The latest picture, or a null image before the first one.
   QImage latestFrame() const { return frame_; }
 
-  // Whether mpv plays sound through a device here (otherwise it plays silently).
-  static bool SoundDeviceAvailable();
-
  signals:
   // A status code ("NetStream.Play.Start", ...) with its level ("status" or "error").
   void status(const QString& code, const QString& level);
