@@ -36,8 +36,7 @@ class SettingsOnDesktopTest : public ::testing::Test {
   bool save()
   {
     session.click(settings, {220 + 37, 79 + 12});
-    return DesktopSession::LookUntil(
-        [&] { return session.xdo({"search", "--onlyvisible", "--name", "^Settings$"}).isEmpty(); });
+    return session.waitUntilGone("^Settings$");
   }
   void clickOpenFolderCheckBox() { session.click(settings, {8 + 8, 143 + 14}); }
 
@@ -54,6 +53,8 @@ TEST_F(SettingsOnDesktopTest, TheFolderChosenWithBrowseIsSaved)
   ASSERT_FALSE(folderDialog.isEmpty());
   session.xdo({"type", "--window", folderDialog, "--delay", "5", chosen});
   session.xdo({"key", "--window", folderDialog, "Return"});
+  // The desktop may hand the activation back before the dialog is unmapped; a click meanwhile hits the dialog.
+  ASSERT_TRUE(session.waitUntilGone("^Select Directory$"));
   ASSERT_TRUE(activeWindowIs(settings));
 
   ASSERT_TRUE(save());
@@ -88,6 +89,7 @@ TEST_F(SettingsOnDesktopTest, ComingBackFromTheAboutBoxShowsTheSavedValuesAgain)
   const QString about = session.waitForWindow("^Kavo FLV Player 1.0$");
   ASSERT_FALSE(about.isEmpty());
   session.xdo({"key", "--window", about, "Escape"});
+  ASSERT_TRUE(session.waitUntilGone("^Kavo FLV Player 1.0$"));
   ASSERT_TRUE(activeWindowIs(settings));
 
   // The check box was put back to the saved value, so Save keeps it.

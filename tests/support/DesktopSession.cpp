@@ -53,6 +53,14 @@ QString DesktopSession::waitForWindow(const QString& namePattern)
       .section(QLatin1Char('\n'), 0, 0);
 }
 
+bool DesktopSession::waitUntilGone(const QString& namePattern)
+{
+  return LookUntil([&] {
+    return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
+        .isEmpty();
+  });
+}
+
 QString DesktopSession::activeWindow()
 {
   return xdo({QStringLiteral("getactivewindow")});

@@ -37,6 +37,9 @@ class DesktopSession {
   QString xdo(const QStringList& arguments, int timeoutMs = 15000);
   // The first visible window whose name matches the pattern, once there is one; empty after 15 s.
   QString waitForWindow(const QString& namePattern);
+  // No visible window matches the pattern any more (within 15 s): a closed dialog no longer covers the
+  // window under it, so a click there reaches that window.
+  bool waitUntilGone(const QString& namePattern);
   QString activeWindow();
   // The window's client area on the screen.
   QRect geometry(const QString& window);
