@@ -377,7 +377,10 @@ void TMainForm::ProbeAndFit(const QString& path)
     ShowProblem(QStringLiteral("Cannot fit the window to the video: ") + missing);
     return;
   }
-  RunAndCapture(BuildProbeCommand(FFmpegPath, path));
+  // The probe yields the processor to the playback that has just begun.
+  RunHooks probeHooks;
+  probeHooks.background = true;
+  RunAndCapture(BuildProbeCommand(FFmpegPath, path), probeHooks);
   // Another open during the probe may have changed the file: only the file still open counts.
   if (path != CurrentFile()) {
     return;

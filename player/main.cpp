@@ -1,11 +1,14 @@
 #include "player/AboutForm.h"
 #include "player/MainForm.h"
 #include "player/SettingsForm.h"
+#include "runtime/FlashPlayerControl.h"
+#include "runtime/engine/EnginePool.h"
 #include "shared/ErrorReport.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 
@@ -41,12 +44,18 @@ int main(int argc, char** argv)
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
   ApplyMacMetalLook(application);
 
+  const QString file = FileFromArguments(QApplication::arguments());
+  // The media engine begins opening the file while the windows are built; it plays once the movie asks.
+  auto mediaEngines = std::make_shared<engine::EnginePool>();
+  if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
+    mediaEngines->preload(named.absoluteFilePath());
+  }
   TMainForm mainForm;
+  mainForm.FlashPlayer->setMediaEngines(mediaEngines);
   TSettingsForm settingsForm(&mainForm);
   TAboutForm aboutForm(&settingsForm);
   mainForm.setDialogs(&settingsForm, &aboutForm);
   mainForm.show();
-  const QString file = FileFromArguments(QApplication::arguments());
   if (!file.isEmpty()) {
     QTimer::singleShot(0, &mainForm, [&mainForm, file] { RunHandler([&] { mainForm.OpenFile(file); }); });
   }

@@ -58,6 +58,9 @@ class TFlashPlayerControl : public QWidget {
   QString MovieError() const { return movieError_; }
   // The running movie, or null.
   flash::Player* movie() const { return player_.get(); }
+  // The media engines of the movies loaded from now on (the program's own, which may already have begun
+  // to open the file a movie will play).
+  void setMediaEngines(std::shared_ptr<engine::EnginePool> engines) { mediaEngines_ = std::move(engines); }
 
   // Calls a function the movie registered; `request` and the answer are external API XML. Empty text when
   // no movie runs, the request cannot be read or names no function.

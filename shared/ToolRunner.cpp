@@ -6,10 +6,13 @@
 #include <QProcess>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <unistd.h>
 
 #include <sys/prctl.h>
+#include <sys/resource.h>
 
 QString CapturedOutput;
 
@@ -60,9 +63,17 @@ RunResult RunAndCapture(const QString& commandLine, const RunHooks& hooks)
   process.setProcessChannelMode(QProcess::SeparateChannels);
   // The child ends with this program: a killed converter must not leave FFmpeg writing on its own.
   const pid_t parent = ::getpid();
-  process.setChildProcessModifier([parent] {
+  process.setChildProcessModifier([parent, background = hooks.background] {
     if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
       ::_exit(127);
+    }
+    if (background) {
+      // errno tells a failure from a niceness of -1; a child that cannot be made nicer runs as it is.
+      errno = 0;
+      const int niceness = ::getpriority(PRIO_PROCESS, 0);
+      if (errno == 0) {
+        ::setpriority(PRIO_PROCESS, 0, std::min(niceness + 10, 19));
+      }
     }
   });
 

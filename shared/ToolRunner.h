@@ -24,6 +24,9 @@ struct RunHooks {
   std::function<void(const QString&)> output;
   // Called once the run is over (also after a failed start), with its result.
   std::function<void(const RunResult&)> finished;
+  // Runs the child at a lower scheduling priority (10 steps nicer than this program): work done on the
+  // side that must not take the processor from what the user watches.
+  bool background = false;
 };
 
 // Runs a console program without a window and waits for it to end while the event loop keeps

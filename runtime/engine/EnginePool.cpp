@@ -29,11 +29,29 @@ std::unique_ptr<MpvCore> EnginePool::take()
   return core;
 }
 
+void EnginePool::preload(const QString& absolutePath)
+{
+  std::unique_ptr<MpvCore> core = take();
+  if (!core) {
+    return;
+  }
+  // Its events stay queued for the stream that takes the load over.
+  int paused = 1;
+  mpv_set_property_async(core->handle(), 0, "pause", MPV_FORMAT_FLAG, &paused);
+  const QByteArray target = absolutePath.toUtf8();
+  const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
+  const uint64_t tag = core->newRequestTag();
+  mpv_command_async(core->handle(), tag, command);
+  core->setPreload({absolutePath, tag});
+  kept_.push_back(std::move(core));
+}
+
 void EnginePool::giveBack(std::unique_ptr<MpvCore> core)
 {
   if (!core) {
     return;
   }
+  core->setPreload({});
   QObject::disconnect(core.get(), nullptr, nullptr, nullptr);
   if (static_cast<int>(kept_.size()) >= limit_) {
     return;  // freed here

@@ -45,6 +45,10 @@ bool MpvCore::setUp()
   const std::pair<const char*, const char*> options[] = {
       {"config", "no"},
       {"load-scripts", "no"},
+      // mpv's built-in scripts delay the first file by tens of milliseconds and serve nothing here.
+      {"load-stats-overlay", "no"},
+      {"load-osd-console", "no"},
+      {"load-auto-profiles", "no"},
       {"input-default-bindings", "no"},
       {"input-vo-keyboard", "no"},
       {"osc", "no"},

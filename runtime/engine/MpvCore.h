@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 #include <memory>
@@ -53,6 +54,17 @@ class MpvCore : public QObject {
   // requests of an earlier stream on the same core are told apart by it.
   uint64_t newRequestTag() { return ++lastRequestTag_; }
 
+  // A file this core began to load, paused, before any stream asked for it (EnginePool::preload): its
+  // absolute path and the tag of its loadfile request. Empty once a stream took the load over or the core
+  // went on to something else.
+  struct Preload {
+    QString path;
+    uint64_t loadTag = 0;
+  };
+  const Preload& preload() const { return preload_; }
+  void setPreload(Preload preload) { preload_ = std::move(preload); }
+  bool hasPreload() const { return preload_.loadTag != 0; }
+
   // Whether mpv plays sound through a device here (otherwise it plays silently).
   static bool SoundDeviceAvailable();
 
@@ -73,6 +85,7 @@ class MpvCore : public QObject {
   std::shared_ptr<const QByteArray> memoryFile_;
   uint64_t lastRequestTag_ = 0;
   bool followingCache_ = false;
+  Preload preload_;
 };
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QTransform>
 #include <QUrl>
@@ -170,10 +171,37 @@ void MpvStream::attach()
   }
   handle_ = core_->handle();
   render_ = core_->renderContext();
+  if (!core_->hasPreload()) {
+    listenToCore();
+  }
+}
+
+void MpvStream::listenToCore()
+{
+  if (listening_) {
+    return;
+  }
+  listening_ = true;
   connect(core_.get(), &MpvCore::eventsWaiting, this, &MpvStream::drainEvents);
   connect(core_.get(), &MpvCore::pictureWaiting, this, &MpvStream::renderFrame);
-  // Events of an earlier stream on this core may be waiting; they are told apart from this stream's own.
+  // Events of an earlier stream or of a load begun in advance may be waiting; the stream tells its own
+  // apart from the others.
   QMetaObject::invokeMethod(this, &MpvStream::drainEvents, Qt::QueuedConnection);
+  // A picture mpv put out meanwhile waits to be rendered.
+  QMetaObject::invokeMethod(this, &MpvStream::renderFrame, Qt::QueuedConnection);
+}
+
+bool MpvStream::takeOverPreload(const QString& location)
+{
+  const MpvCore::Preload preload = core_->preload();
+  core_->setPreload({});
+  const QString local = LocalPathOf(location);
+  if (preload.loadTag == 0 || local.isEmpty() || QFileInfo(local).absoluteFilePath() != preload.path) {
+    return false;
+  }
+  startOver(location, false);
+  loadTag_ = static_cast<int64_t>(preload.loadTag);
+  return true;
 }
 
 MpvStream::~MpvStream()
@@ -193,6 +221,11 @@ void MpvStream::play(const QString& location)
     emit status(QStringLiteral("NetStream.Play.StreamNotFound"), kError);
     return;
   }
+  const bool preloaded = takeOverPreload(location);
+  listenToCore();
+  if (preloaded) {
+    return;
+  }
   core_->setMemoryFile(nullptr);
   load(location, false);
 }
@@ -202,11 +235,22 @@ void MpvStream::playData(const QByteArray& bytes, const QString& name)
   if (!isValid()) {
     return;
   }
+  core_->setPreload({});
+  listenToCore();
   core_->setMemoryFile(std::make_shared<const QByteArray>(bytes));
   load(QStringLiteral("kavomemory://") + QString::fromLatin1(QUrl::toPercentEncoding(name)), true);
 }
 
 void MpvStream::load(const QString& location, bool fromMemory)
+{
+  startOver(location, fromMemory);
+  const QByteArray target = location.toUtf8();
+  const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
+  loadTag_ = static_cast<int64_t>(core_->newRequestTag());
+  mpv_command_async(handle_, static_cast<uint64_t>(loadTag_), command);
+}
+
+void MpvStream::startOver(const QString& location, bool fromMemory)
 {
   location_ = location;
   memoryLocation_ = fromMemory;
@@ -232,10 +276,6 @@ void MpvStream::load(const QString& location, bool fromMemory)
   expectedEntry_ = -1;
   core_->followCache(!fromMemory && LocalPathOf(location).isEmpty());
   setPause(false);
-  const QByteArray target = location.toUtf8();
-  const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
-  loadTag_ = static_cast<int64_t>(core_->newRequestTag());
-  mpv_command_async(handle_, static_cast<uint64_t>(loadTag_), command);
 }
 
 void MpvStream::setPause(bool paused)

@@ -89,7 +89,14 @@ class MpvStream : public QObject {
   };
 
   void attach();
+  // Starts hearing the core's events and pictures: at once, or, on a core with a load begun for this
+  // stream, when the stream decides what to play.
+  void listenToCore();
+  // The file the core began loading before this stream existed, when it is the one asked for.
+  bool takeOverPreload(const QString& location);
   void load(const QString& location, bool fromMemory);
+  // Forgets everything of the file played before and plays on (not paused).
+  void startOver(const QString& location, bool fromMemory);
   void drainEvents();
   void handleEvent(const mpv_event& event);
   void handlePropertyChange(uint64_t id, const mpv_event_property& property);
@@ -110,6 +117,7 @@ class MpvStream : public QObject {
   QPointer<EnginePool> pool_;
   ::mpv_handle* handle_ = nullptr;
   ::mpv_render_context* render_ = nullptr;
+  bool listening_ = false;
 
   QString location_;
   bool memoryLocation_ = false;

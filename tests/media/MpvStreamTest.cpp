@@ -7,11 +7,14 @@
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -163,6 +166,46 @@ TEST_F(MpvStreamTest, StreamsOfAPoolTakeTurnsOnOneCoreAndHearOnlyOfTheirOwnFile)
     MpvStream third(pool);
   }
   EXPECT_EQ(pool.keptCores(), 1) << "a pool keeps one spare core";
+}
+
+TEST_F(MpvStreamTest, AFileOpenedInAdvanceIsPlayedByTheStreamThatAsksForItAndByNoOther)
+{
+  engine::EnginePool pool;
+  const QString mp4Path = QFileInfo(mp4()).absoluteFilePath();
+  {
+    // Another file is asked for: nothing of the file opened in advance reaches the stream.
+    pool.preload(mp4Path);
+    MpvStream other(pool);
+    StreamObserver observer(other);
+    other.play(flv());
+    ASSERT_TRUE(observer.waitFor([&] { return observer.frames > 0 && observer.codes.contains("NetStream.Buffer.Full"); }));
+    EXPECT_EQ(observer.codes.mid(0, 2), QStringList({"NetStream.Play.Start", "NetStream.Buffer.Full"}));
+    EXPECT_EQ(observer.metadataCount, 1);
+    EXPECT_EQ(observer.metadata.value("width"), 320.0);
+    EXPECT_EQ(other.latestFrame().size(), QSize(320, 240));
+  }
+  {
+    // Nothing asked for: the core goes back to the pool and serves the next stream as any other.
+    pool.preload(mp4Path);
+    MpvStream unused(pool);
+  }
+  ASSERT_EQ(pool.keptCores(), 1);
+
+  pool.preload(mp4Path);
+  MpvStream stream(pool);
+  StreamObserver observer(stream);
+  // As in the movie, the event loop may run between making the stream and playing.
+  QCoreApplication::processEvents();
+  // The file may be named in another form than the absolute path it was opened under.
+  stream.play(QUrl::fromLocalFile(mp4()).toString());
+  ASSERT_TRUE(observer.waitFor([&] { return observer.frames > 0 && observer.codes.contains("NetStream.Buffer.Full"); }));
+  EXPECT_EQ(observer.codes.mid(0, 2), QStringList({"NetStream.Play.Start", "NetStream.Buffer.Full"}));
+  EXPECT_EQ(observer.metadataCount, 1);
+  EXPECT_EQ(observer.metadata.value("width"), 640.0);
+  EXPECT_NEAR(observer.metadata.value("duration").toDouble(), 3.0, 0.1);
+  // Opened paused, it plays once a stream has taken it.
+  EXPECT_FALSE(stream.isPaused());
+  ASSERT_TRUE(observer.waitFor([&] { return stream.time() > 0.3; }));
 }
 
 TEST_F(MpvStreamTest, RendersAtTheSizeItIsGiven)

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 
 #include <sys/syscall.h>
@@ -109,6 +111,17 @@ TEST(RunAndCapture, WaitsWithoutSpendingTheProcessor)
   EXPECT_TRUE(result.started);
   EXPECT_GE(clock.elapsed(), 900);
   EXPECT_LT(ProcessCpuSeconds() - before, 0.1);
+}
+
+TEST(RunAndCapture, ABackgroundChildRunsTenStepsNicer)
+{
+  const QString command = R"("/bin/sh" "-c" "nice >&2")";
+  ASSERT_TRUE(RunAndCapture(command).started);
+  const int own = CapturedOutput.trimmed().toInt();
+  RunHooks hooks;
+  hooks.background = true;
+  ASSERT_TRUE(RunAndCapture(command, hooks).started);
+  EXPECT_EQ(CapturedOutput.trimmed().toInt(), std::min(own + 10, 19)) << qPrintable(CapturedOutput);
 }
 
 TEST(RunAndCapture, HooksSeeTheStartTheOutputAndTheEnd)
