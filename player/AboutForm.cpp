@@ -35,7 +35,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
   setWindowTitle(QStringLiteral("Kavo FLV Player 1.0"));
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setWindowIcon(QIcon(QStringLiteral(":/player/icon.png")));
+  setWindowIcon(QIcon(PngResource(QStringLiteral(":/player/icon.png"))));
   setModal(true);
   setFixedSize(307, 181);
   const QFont tahoma = UiFont(QStringLiteral("Tahoma"), PointsToPixels(8));
@@ -49,7 +49,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
 
   Image1 = new QLabel(RzPanel1);
   Image1->setObjectName(QStringLiteral("Image1"));
-  const QPixmap logo(QStringLiteral(":/player/logo.png"));
+  const QPixmap logo = PngResource(QStringLiteral(":/player/logo.png"));
   Image1->setPixmap(logo);
   Image1->setGeometry(16, 8, logo.width(), logo.height());
 

@@ -55,7 +55,7 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("Kavo FLV Player"));
-  setWindowIcon(QIcon(QStringLiteral(":/player/icon.png")));
+  setWindowIcon(QIcon(PngResource(QStringLiteral(":/player/icon.png"))));
   setFont(UiFont(QStringLiteral("MS Sans Serif"), PointsToPixels(8)));
   setAcceptDrops(true);
   BuildLayout();
@@ -74,7 +74,7 @@ void TMainForm::BuildLayout()
   Splash = new QLabel(this);
   Splash->setObjectName(QStringLiteral("Splash"));
   Splash->setGeometry(0, 0, 320, 240);
-  Splash->setPixmap(QPixmap(QStringLiteral(":/player/splash.png")));
+  Splash->setPixmap(PngResource(QStringLiteral(":/player/splash.png")));
 
   FlashPlayer = new TFlashPlayerControl(this);
   FlashPlayer->setVisible(false);
@@ -127,7 +127,7 @@ void TMainForm::BuildLayout()
 QPushButton* TMainForm::AddPanelButton(const QString& name, const QString& caption, const QString& glyph, int left,
                                        int width)
 {
-  auto* button = new QPushButton(QIcon(QStringLiteral(":/player/glyphs/%1.png").arg(glyph)), caption, Panel);
+  auto* button = new QPushButton(QIcon(PngResource(QStringLiteral(":/player/glyphs/%1.png").arg(glyph))), caption, Panel);
   button->setObjectName(name);
   button->setGeometry(left, 5, width, 20);
   button->setIconSize(QSize(16, 16));
@@ -257,7 +257,7 @@ void TMainForm::ShowPlayer()
 
 void TMainForm::ShowSplashOverPicture(bool shown)
 {
-  const QPixmap art(QStringLiteral(":/player/splash.png"));
+  const QPixmap art = PngResource(QStringLiteral(":/player/splash.png"));
   if (!shown) {
     Splash->setVisible(false);
     Splash->setGeometry(0, 0, 320, 240);

@@ -3,6 +3,7 @@
 #include "player/SettingsForm.h"
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/engine/EnginePool.h"
+#include "runtime/engine/MpvLibrary.h"
 #include "shared/ErrorReport.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
@@ -11,6 +12,9 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -39,23 +43,43 @@ int main(int argc, char** argv)
   if (const auto answered = AnswerInformationOption(argc, argv, kPlayerInformation)) {
     return *answered;
   }
+  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start. Without
+  // a file the window comes first (building it loads libraries too, such as the cursor library, which would
+  // wait for libmpv's).
+  std::future<void> mpvOpened;
+  QStringList rawArguments;
+  for (int i = 0; i < argc; ++i) {
+    rawArguments << QString::fromLocal8Bit(argv[i]);
+  }
+  const bool fileNamed = !FileFromArguments(rawArguments).isEmpty();
+  if (fileNamed) {
+    mpvOpened = engine::OpenMpvAhead();
+  }
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
   ApplyMacMetalLook(application);
 
-  const QString file = FileFromArguments(QApplication::arguments());
-  // The media engine begins opening the file while the windows are built; it plays once the movie asks.
+  TMainForm mainForm;
+  if (!fileNamed) {
+    mpvOpened = engine::OpenMpvAhead();
+  }
   auto mediaEngines = std::make_shared<engine::EnginePool>();
+  mainForm.FlashPlayer->setMediaEngines(mediaEngines);
+  mainForm.show();
+  const QString file = FileFromArguments(QApplication::arguments());
+  // The media engine begins opening the file while the movie that plays it is loaded.
   if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
     mediaEngines->preload(named.absoluteFilePath());
   }
-  TMainForm mainForm;
-  mainForm.FlashPlayer->setMediaEngines(mediaEngines);
-  TSettingsForm settingsForm(&mainForm);
-  TAboutForm aboutForm(&settingsForm);
-  mainForm.setDialogs(&settingsForm, &aboutForm);
-  mainForm.show();
+  // The dialogs are built while the desktop maps the window, before any click can reach it.
+  std::unique_ptr<TSettingsForm> settingsForm;
+  std::unique_ptr<TAboutForm> aboutForm;
+  QTimer::singleShot(0, &mainForm, [&] {
+    settingsForm = std::make_unique<TSettingsForm>(&mainForm);
+    aboutForm = std::make_unique<TAboutForm>(settingsForm.get());
+    mainForm.setDialogs(settingsForm.get(), aboutForm.get());
+  });
   if (!file.isEmpty()) {
     QTimer::singleShot(0, &mainForm, [&mainForm, file] { RunHandler([&] { mainForm.OpenFile(file); }); });
   }

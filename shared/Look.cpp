@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImageReader>
 
 namespace {
 
@@ -47,4 +48,11 @@ QFont UiFont(const QString& family, int pixelSize, bool bold)
 int PointsToPixels(int points)
 {
   return (points * 96 + 36) / 72;
+}
+
+QPixmap PngResource(const QString& path)
+{
+  QImageReader reader(path, "png");
+  reader.setAutoDetectImageFormat(false);
+  return QPixmap::fromImage(reader.read());
 }
