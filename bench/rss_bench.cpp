@@ -1,7 +1,8 @@
 // Opens one file 100 times with our media engine, one stream after the other (each created, played to its
-// first picture, closed and destroyed), and prints this process's resident size after the 50th and the
-// 100th, and the mean seconds of a load's two parts: rss_50_kb=N rss_100_kb=N open_to_picture_s=S
-// close_to_gone_s=S. bench/rss_counter.lua does the same with one mpv process.
+// first picture, closed and destroyed), and prints this process's resident size at the first picture of
+// the 50th and of the 100th load, and the mean seconds of a load's two parts: rss_50_kb=N rss_100_kb=N
+// open_to_picture_s=S close_to_gone_s=S. bench/rss_counter.lua does the same with one mpv process, which
+// reads its size at each load's first picture too.
 //   rss_bench <file>
 #include "runtime/engine/EnginePool.h"
 #include "runtime/engine/MpvStream.h"
@@ -34,6 +35,7 @@ long ResidentKilobytes()
 struct LoadTimes {
   double toPicture = 0;  // from creating the stream to its first picture
   double toGone = 0;     // from close() to the stream destroyed
+  long residentAtPicture = 0;  // kB, at the first picture of the last load
 };
 
 // The streams take their media engine from one pool, as the streams of the player's movie window do.
@@ -57,6 +59,7 @@ bool PlayToFirstPicture(engine::EnginePool& engines, const QString& file, LoadTi
     loop.exec();
   }
   times.toPicture += static_cast<double>(clock.nsecsElapsed()) / 1e9;
+  times.residentAtPicture = ResidentKilobytes();
   clock.restart();
   stream->close();
   stream.reset();
@@ -84,10 +87,10 @@ int main(int argc, char** argv)
       return 1;
     }
     if (load == 50) {
-      halfway = ResidentKilobytes();
+      halfway = times.residentAtPicture;
     }
   }
   std::printf("rss_50_kb=%ld rss_100_kb=%ld open_to_picture_s=%.4f close_to_gone_s=%.4f\n", halfway,
-              ResidentKilobytes(), times.toPicture / 100, times.toGone / 100);
+              times.residentAtPicture, times.toPicture / 100, times.toGone / 100);
   return 0;
 }

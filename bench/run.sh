@@ -139,15 +139,20 @@ for ((round = 0; round < rounds; ++round)); do
   done
 done
 
-echo "==> rss_100: resident size after 100 loads of clip360.mp4 (ours: 100 streams in turn, mpv: one process) [${SECONDS}s]"
+echo "==> rss_100: resident size at the first picture of the 100th load of clip360.mp4 (ours: 100 streams in turn, mpv: one process) [${SECONDS}s]"
+mebibytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 for ((round = 0; round < rounds; ++round)); do
   ours=$(fresh_home "$bin/rss_bench" "$media/clip360.mp4")
-  peer=$(fresh_home mpv --no-config --vo=null --ao=null --really-quiet --script="$root/bench/rss_counter.lua" \
+  # Like ours, mpv turns every picture into RGB in software (--vo=x11); --vo=null renders nothing.
+  peer=$(fresh_home "${mpv_x11[@]}" --geometry=${shown[clip360.mp4]} --really-quiet \
+    --script="$root/bench/rss_counter.lua" "$media/clip360.mp4")
+  null=$(fresh_home mpv --no-config --vo=null --ao=null --really-quiet --script="$root/bench/rss_counter.lua" \
     "$media/clip360.mp4")
-  record rss_100 ours "$(awk -v k="$(field rss_100_kb "$ours")" 'BEGIN { printf "%.1f", k / 1024 }')"
-  record rss_100 mpv "$(awk -v k="$(field rss_100_kb "$peer")" 'BEGIN { printf "%.1f", k / 1024 }')"
-  record rss_50 ours "$(awk -v k="$(field rss_50_kb "$ours")" 'BEGIN { printf "%.1f", k / 1024 }')"
-  record rss_50 mpv "$(awk -v k="$(field rss_50_kb "$peer")" 'BEGIN { printf "%.1f", k / 1024 }')"
+  record rss_100 ours "$(mebibytes "$(field rss_100_kb "$ours")")"
+  record rss_100 mpv "$(mebibytes "$(field rss_100_kb "$peer")")"
+  record rss_100_null mpv "$(mebibytes "$(field rss_100_kb "$null")")"
+  record rss_50 ours "$(mebibytes "$(field rss_50_kb "$ours")")"
+  record rss_50 mpv "$(mebibytes "$(field rss_50_kb "$peer")")"
   record open_to_picture ours "$(field open_to_picture_s "$ours")"
   record close_to_gone ours "$(field close_to_gone_s "$ours")"
 done
@@ -184,6 +189,8 @@ for kind in "${seek_kinds[@]}"; do
   echo "sub: seek_$kind with mpv --vo=null: $sn"
 done
 metric_line "$figures/rss_50" | sed 's/^/sub: /'
+read -r rn rn_min rn_max _ < <(summary <"$figures/rss_100_null.mpv")
+echo "sub: rss_100 with mpv --vo=null: $rn (min $rn_min, max $rn_max)"
 read -r open_s _ < <(summary <"$figures/open_to_picture.ours")
 read -r gone_s _ < <(summary <"$figures/close_to_gone.ours")
 echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${gone_s} s from close() to destroyed"

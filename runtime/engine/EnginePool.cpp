@@ -2,19 +2,40 @@
 
 #include <mpv/client.h>
 
+#include <malloc.h>
+
 namespace engine {
 
 namespace {
 
-void DiscardEvents(mpv_handle* handle)
+// Up to this many malloc arenas: with one per thread (glibc's default allows 8 per processor), the memory
+// of finished streams stays scattered over the arenas of mpv's many short-lived threads.
+constexpr int kMallocArenas = 4;
+
+// Drains the events of a core no stream uses; true when one says a file was unloaded.
+bool DiscardEvents(mpv_handle* handle)
 {
-  while (mpv_wait_event(handle, 0)->event_id != MPV_EVENT_NONE) {
+  bool unloaded = false;
+  for (mpv_event* event = mpv_wait_event(handle, 0); event->event_id != MPV_EVENT_NONE;
+       event = mpv_wait_event(handle, 0)) {
+    unloaded = unloaded || event->event_id == MPV_EVENT_END_FILE;
   }
+  return unloaded;
+}
+
+// Gives the memory freed by a finished stream back to the system, as a process that plays one file after
+// another would otherwise keep the largest it ever needed.
+void ReturnFreedMemory()
+{
+  ::malloc_trim(0);
 }
 
 }  // namespace
 
-EnginePool::EnginePool(int keptCores) : limit_(keptCores) {}
+EnginePool::EnginePool(int keptCores) : limit_(keptCores)
+{
+  ::mallopt(M_ARENA_MAX, kMallocArenas);
+}
 
 EnginePool::~EnginePool() = default;
 
@@ -54,13 +75,19 @@ void EnginePool::giveBack(std::unique_ptr<MpvCore> core)
   core->setPreload({});
   QObject::disconnect(core.get(), nullptr, nullptr, nullptr);
   if (static_cast<int>(kept_.size()) >= limit_) {
-    return;  // freed here
+    core.reset();
+    ReturnFreedMemory();
+    return;
   }
   core->setMemoryFile(nullptr);
   const char* stop[] = {"stop", nullptr};
   mpv_command_async(core->handle(), 0, stop);
   mpv_handle* handle = core->handle();
-  QObject::connect(core.get(), &MpvCore::eventsWaiting, this, [handle] { DiscardEvents(handle); });
+  QObject::connect(core.get(), &MpvCore::eventsWaiting, this, [handle] {
+    if (DiscardEvents(handle)) {
+      ReturnFreedMemory();
+    }
+  });
   DiscardEvents(handle);
   kept_.push_back(std::move(core));
 }
