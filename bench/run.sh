@@ -100,6 +100,18 @@ for clip in clip360.mp4 clip720.mp4 clip.flv; do
     record "floor_$metric" mpv "$(field cpu "$(observe exit -- mpv --no-config --vo=null --untimed --no-audio \
       --length=10 "$media/$clip")")"
   done
+  # Steady playback alone: 5 s from 2 s after the first picture, past the start (and the player's FFmpeg
+  # probe for its window fit), given per 10 s. Not a metric; three rounds.
+  for ((round = 0; round < 3; ++round)); do
+    for side in ours mpv; do
+      if [ "$side" = ours ]; then
+        line=$(observe frame --settle 2 --measure 5 -- "$player" "$media/$clip")
+      else
+        line=$(observe frame --settle 2 --measure 5 -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" "$media/$clip")
+      fi
+      record "steady_$metric" "$side" "$(awk -v c="$(field cpu "$line")" 'BEGIN { printf "%.2f", c * 10 / 5 }')"
+    done
+  done
 done
 
 echo "==> idle: time on a processor and wake-ups over 5 s, 1 s after pausing / after the window shows [${SECONDS}s]"
@@ -172,6 +184,7 @@ done
 echo
 echo "==> Other figures (not metrics) [${SECONDS}s]"
 for metric in cpu_360p cpu_720p cpu_flv; do
+  metric_line "$figures/steady_$metric" | sed 's/^/sub: /'
   read -r xo _ < <(summary <"$figures/x_$metric.ours")
   read -r xp _ < <(summary <"$figures/x_$metric.mpv")
   read -r floor floor_min floor_max _ < <(summary <"$figures/floor_$metric.mpv")
