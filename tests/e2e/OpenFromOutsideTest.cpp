@@ -92,6 +92,12 @@ TEST_F(OpenFromOutsideTest, AFileDroppedFromAnotherProgramPlays)
     const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
     session.xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
   }
+  // Released once the player has said it takes the file: a drop before that answer is no drop.
+  QByteArray said;
+  ASSERT_TRUE(DesktopSession::LookUntil([&] {
+    said += source.readAllStandardOutput();
+    return said.contains("accepted");
+  }));
   session.xdo({"mouseup", "1"});
 
   EXPECT_EQ(session.waitForWindow("^dropped clip$"), window);

@@ -1,11 +1,15 @@
 // A window that offers the file named on its command line for dragging, as a file manager does: a press
-// on it starts a drag of the file's "file:" URL.
+// on it starts a drag of the file's "file:" URL. It prints "accepted" when a window under the pointer
+// says it would take the drop, so that a test releases the button only then, as a user who waits for the
+// pointer to show that the drop will be taken.
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QUrl>
 #include <QWidget>
+
+#include <cstdio>
 
 namespace {
 
@@ -25,6 +29,12 @@ class DragSource : public QWidget {
     auto* data = new QMimeData;
     data->setUrls({QUrl::fromLocalFile(path_)});
     drag->setMimeData(data);
+    QObject::connect(drag, &QDrag::actionChanged, [](Qt::DropAction action) {
+      if (action != Qt::IgnoreAction) {
+        std::puts("accepted");
+        std::fflush(stdout);
+      }
+    });
     drag->exec(Qt::CopyAction);
   }
 
