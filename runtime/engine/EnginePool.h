@@ -22,7 +22,7 @@ class EnginePool : public QObject {
   std::unique_ptr<MpvCore> take();
   // Starts loading a local file, paused, on a kept core, so that the stream that plays it next finds it
   // opened (MpvStream::play takes the load over). The program calls this with the file it was started
-  // with, while its window is still being built.
+  // with, while its window and movie are still being set up.
   void preload(const QString& absolutePath);
   // A core whose stream is done with it. Beyond the cores kept, it is freed.
   void giveBack(std::unique_ptr<MpvCore> core);
