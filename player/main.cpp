@@ -60,18 +60,18 @@ int main(int argc, char** argv)
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
   ApplyMacMetalLook(application);
 
+  // The media engine begins opening the file while the window is built and the movie that plays it loaded.
+  auto mediaEngines = std::make_shared<engine::EnginePool>();
+  const QString file = FileFromArguments(QApplication::arguments());
+  if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
+    mediaEngines->preload(named.absoluteFilePath());
+  }
   TMainForm mainForm;
   if (!fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
   }
-  auto mediaEngines = std::make_shared<engine::EnginePool>();
   mainForm.FlashPlayer->setMediaEngines(mediaEngines);
   mainForm.show();
-  const QString file = FileFromArguments(QApplication::arguments());
-  // The media engine begins opening the file while the movie that plays it is loaded.
-  if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
-    mediaEngines->preload(named.absoluteFilePath());
-  }
   // The dialogs are built while the desktop maps the window, before any click can reach it.
   std::unique_ptr<TSettingsForm> settingsForm;
   std::unique_ptr<TAboutForm> aboutForm;
