@@ -8,9 +8,11 @@ namespace engine {
 
 namespace {
 
-// Up to this many malloc arenas: with one per thread (glibc's default allows 8 per processor), the memory
-// of finished streams stays scattered over the arenas of mpv's many short-lived threads.
-constexpr int kMallocArenas = 4;
+// One malloc arena for the whole process. mpv starts new threads for every file, and glibc gives new
+// threads arenas of their own (up to 8 per processor): each file's large buffers (mpv clears a 10 MiB one
+// per file) then land in another arena, and every arena keeps the largest it ever held. With one arena
+// the next file reuses the last one's memory; playback is no slower for it (measured at 720p).
+constexpr int kMallocArenas = 1;
 
 // Drains the events of a core no stream uses; true when one says a file was unloaded.
 bool DiscardEvents(mpv_handle* handle)

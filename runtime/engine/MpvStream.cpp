@@ -106,7 +106,9 @@ int RotationOfSelectedVideo(const QVariantList& tracks)
 const char* const kLoadedFactNames[] = {"metadata", "duration", "width", "height", "track-list", "vid",
                                         "video-out-params"};
 
-// The file's own metadata is looked for in this many bytes from its start.
+// The file's own metadata is looked for in this many bytes from its start: first in the smaller part,
+// which holds the metadata of ordinary FLV files (and tells any other file apart), then in the larger one.
+constexpr qint64 kMetadataFirstRead = 64 << 10;
 constexpr qint64 kMetadataReadLimit = 4 << 20;
 
 // The last bytes of a regular file are looked at for its last tag (a tag is at most 16 MiB; video tags
@@ -115,7 +117,7 @@ constexpr qint64 kTailReadLimit = 1 << 20;
 
 // The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
 // would block the opening thread or take bytes the player needs.
-QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
+QByteArray ReadPartOfRegularFile(const QString& path, qint64 limit, bool fromEnd = false)
 {
   if (path.isEmpty()) {
     return {};
@@ -128,7 +130,7 @@ QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
   struct stat facts {};
   QByteArray bytes;
   if (::fstat(descriptor, &facts) == 0 && S_ISREG(facts.st_mode)) {
-    const qint64 wanted = std::min<qint64>(facts.st_size, fromEnd ? kTailReadLimit : kMetadataReadLimit);
+    const qint64 wanted = std::min<qint64>(facts.st_size, limit);
     if (fromEnd && ::lseek(descriptor, facts.st_size - wanted, SEEK_SET) < 0) {
       ::close(descriptor);
       return {};
@@ -146,6 +148,16 @@ QByteArray ReadPartOfRegularFile(const QString& path, bool fromEnd = false)
   }
   ::close(descriptor);
   return bytes;
+}
+
+// The "onMetaData" object stored at the start of an FLV file, read from its first bytes.
+std::optional<media::amf0::Properties> StoredMetadataIn(QByteArray start)
+{
+  QBuffer head(&start);
+  if (start.isEmpty() || !head.open(QIODevice::ReadOnly)) {
+    return std::nullopt;
+  }
+  return media::flv::ReadMetadata(head);
 }
 
 }  // namespace
@@ -616,28 +628,32 @@ QVariantMap MpvStream::fileMetadata()
   const std::shared_ptr<const QByteArray> memoryFile = memoryLocation_ ? core_->memoryFile() : nullptr;
   QByteArray start;
   if (memoryLocation_) {
-    start = memoryFile ? memoryFile->left(kMetadataReadLimit) : QByteArray();
+    start = memoryFile ? QByteArray::fromRawData(memoryFile->constData(),
+                                                  std::min<qsizetype>(memoryFile->size(), kMetadataReadLimit))
+                       : QByteArray();
   } else {
-    start = ReadPartOfRegularFile(LocalPathOf(location_));
+    start = ReadPartOfRegularFile(LocalPathOf(location_), kMetadataFirstRead);
   }
   // An FLV's real length: the time of its last tag (the stored one may be anything).
   lastTagSeconds_ = std::nan("");
-  if (start.startsWith("FLV")) {
-    QByteArray end;
-    if (memoryLocation_) {
-      end = memoryFile ? memoryFile->right(kTailReadLimit) : QByteArray();
-    } else {
-      end = ReadPartOfRegularFile(LocalPathOf(location_), true);
-    }
-    lastTagSeconds_ = media::flv::LastTagSeconds(end).value_or(std::nan(""));
+  if (!start.startsWith("FLV")) {
+    return info;
   }
-  QBuffer head(&start);
-  if (!start.isEmpty() && head.open(QIODevice::ReadOnly)) {
-    if (const auto stored = media::flv::ReadMetadata(head)) {
-      info.clear();
-      for (const auto& [name, value] : *stored) {
-        info.insert(name, value);
-      }
+  QByteArray end;
+  if (memoryLocation_) {
+    end = memoryFile ? memoryFile->right(kTailReadLimit) : QByteArray();
+  } else {
+    end = ReadPartOfRegularFile(LocalPathOf(location_), kTailReadLimit, true);
+  }
+  lastTagSeconds_ = media::flv::LastTagSeconds(end).value_or(std::nan(""));
+  auto stored = StoredMetadataIn(start);
+  if (!stored && !memoryLocation_ && start.size() == kMetadataFirstRead) {
+    stored = StoredMetadataIn(ReadPartOfRegularFile(LocalPathOf(location_), kMetadataReadLimit));
+  }
+  if (stored) {
+    info.clear();
+    for (const auto& [name, value] : *stored) {
+      info.insert(name, value);
     }
   }
   return info;

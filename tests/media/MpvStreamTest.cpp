@@ -1,6 +1,7 @@
 #include "runtime/engine/MpvStream.h"
 
 #include "runtime/engine/EnginePool.h"
+#include "runtime/media/FlvFile.h"
 
 #include "tests/support/SuiteSetUp.h"
 #include "tests/support/EventWait.h"
@@ -110,6 +111,41 @@ TEST_F(MpvStreamTest, PlaysAnFlvFromStartToStopWithItsOwnMetadataAndPictures)
             QStringList({"NetStream.Buffer.Flush", "NetStream.Play.Stop", "NetStream.Buffer.Empty"}));
   EXPECT_TRUE(observer.codes.contains("NetStream.Seek.Notify"));
   EXPECT_NEAR(stream.time(), 4.0, 0.3);
+}
+
+// The stored metadata is read from the file's first bytes: a small object at once, a large one (here
+// pushed past the first 64 KiB by long texts) from further on.
+TEST_F(MpvStreamTest, AnFlvsStoredMetadataIsFoundHoweverLargeItIs)
+{
+  QFile original(flv());
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  auto file = media::flv::Read(original.readAll());
+  ASSERT_TRUE(file && !file->tags.isEmpty() && file->tags[0].type == media::flv::ScriptData);
+  const struct {
+    const char* name;
+    int paddingTexts;
+  } cases[] = {{"small", 0}, {"past 64 KiB", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    media::amf0::Properties stored = {{"width", 320.0}, {"height", 240.0}, {"duration", 4.0}, {"custom", 1.25}};
+    for (int i = 0; i < c.paddingTexts; ++i) {
+      stored.append({QStringLiteral("note%1").arg(i), QString(30000, QLatin1Char('x'))});
+    }
+    file->tags[0].data = media::flv::ScriptTagData("onMetaData", stored);
+    const QString path = folder->path() + "/" + c.name + ".flv";
+    QFile copy(path);
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(media::flv::Write(*file)), media::flv::Write(*file).size());
+    copy.close();
+
+    MpvStream stream;
+    StreamObserver observer(stream);
+    stream.play(path);
+    ASSERT_TRUE(observer.waitFor([&] { return observer.metadataCount > 0; }));
+    EXPECT_EQ(observer.metadata.value("custom"), 1.25);
+    EXPECT_EQ(observer.metadata.value("width"), 320.0);
+    EXPECT_EQ(observer.metadata.contains("note2"), c.paddingTexts > 2);
+  }
 }
 
 TEST_F(MpvStreamTest, PausedSeekLandsExactlyAndStaysPaused)
