@@ -3,10 +3,12 @@
 #include "runtime/FlashVars.h"
 #include "runtime/Player.h"
 #include "runtime/Trace.h"
+#include "runtime/display/RepaintCover.h"
 #include "runtime/swf/SwfReader.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
@@ -177,7 +179,7 @@ void TFlashPlayerControl::updateCursor()
   setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
-void TFlashPlayerControl::paintEvent(QPaintEvent*)
+void TFlashPlayerControl::paintEvent(QPaintEvent* event)
 {
   QPainter painter(this);
   QColor backdrop = background_;
@@ -185,14 +187,21 @@ void TFlashPlayerControl::paintEvent(QPaintEvent*)
     backdrop = player_ && player_->movieFile().backgroundColor ? QColor(QRgb(*player_->movieFile().backgroundColor))
                                                                : QColor(Qt::white);
   }
+  // The movie paints only what reaches into the area to repaint, and nothing under a playing video.
+  flash::display::RepaintCover cover;
+  if (player_) {
+    cover = flash::display::FindRepaintCover(player_->stage(), player_->stage().viewTransform());
+  }
+  painter.setClipRegion(event->region().subtracted(cover.area));
   painter.fillRect(rect(), backdrop);
   if (!player_) {
     return;
   }
+  painter.setClipRegion(event->region());
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::TextAntialiasing);
   painter.setTransform(player_->stage().viewTransform());
-  player_->stage().render(painter);
+  player_->stage().render(painter, &cover);
 }
 
 void TFlashPlayerControl::resizeEvent(QResizeEvent* event)

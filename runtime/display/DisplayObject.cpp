@@ -1,5 +1,6 @@
 #include "runtime/display/DisplayObject.h"
 
+#include "runtime/display/RepaintCover.h"
 #include "runtime/display/Stage.h"
 
 #include <QPainter>
@@ -158,16 +159,60 @@ double DisplayObject::mouseY() const
   return stage != nullptr ? globalToLocal(stage->mouseInput().position()).y() : 0;
 }
 
-void DisplayObject::render(QPainter& painter) const
+bool DisplayObject::liesOutsideClip(const QPainter& painter) const
 {
-  if (!visible_ || alpha_ <= 0) {
+  if (!painter.hasClipping()) {
+    return false;
+  }
+  const QRectF local = localBounds();
+  if (local.isNull()) {
+    return false;
+  }
+  const QTransform toDevice = transform() * painter.worldTransform();
+  const QRectF onDevice = toDevice.mapRect(local).adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin);
+  return !onDevice.intersects(painter.worldTransform().mapRect(painter.clipBoundingRect()));
+}
+
+void DisplayObject::render(QPainter& painter, RepaintCover* cover) const
+{
+  if (cover != nullptr && cover->object == this) {
+    cover->reached = true;
+  }
+  if (!visible_ || alpha_ <= 0 || liesOutsideClip(painter)) {
     return;
   }
   painter.save();
   painter.setTransform(transform(), true);
   painter.setOpacity(painter.opacity() * alpha_);
+  paintUncovered(painter, cover);
+  paintChildren(painter, cover);
+  painter.restore();
+}
+
+void DisplayObject::paintUncovered(QPainter& painter, RepaintCover* cover) const
+{
+  const QRectF own = contentBounds();
+  if (cover == nullptr || cover->reached || own.isNull()) {
+    paintContent(painter);
+    return;
+  }
+  const QRect onDevice = painter.worldTransform()
+                             .mapRect(own)
+                             .adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin)
+                             .toAlignedRect();
+  if (cover->area.contains(onDevice)) {
+    return;
+  }
+  if (!cover->area.intersects(onDevice)) {
+    paintContent(painter);
+    return;
+  }
+  painter.save();
+  const QTransform toDevice = painter.worldTransform();
+  painter.resetTransform();
+  painter.setClipRegion(QRegion(onDevice).subtracted(cover->area), Qt::IntersectClip);
+  painter.setTransform(toDevice);
   paintContent(painter);
-  paintChildren(painter);
   painter.restore();
 }
 
@@ -179,8 +224,7 @@ void DisplayObject::invalidate() const
   }
   const QRectF area = getBounds(nullptr);
   if (!area.isEmpty()) {
-    // Antialiased edges reach into the next pixel.
-    stage->invalidateArea(area.adjusted(-2, -2, 2, 2));
+    stage->invalidateArea(area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin));
   }
 }
 

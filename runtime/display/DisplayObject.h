@@ -13,6 +13,7 @@ namespace flash::display {
 
 class DisplayObjectContainer;
 class Stage;
+struct RepaintCover;
 
 // Anything on the display list: position, scale, rotation, alpha and visibility relative to its parent.
 class DisplayObject : public events::EventDispatcher {
@@ -64,8 +65,12 @@ class DisplayObject : public events::EventDispatcher {
   virtual QRectF localBounds() const { return contentBounds(); }
   // Whether a local point lies on drawn content (own or of visible children).
   virtual bool hitsShape(QPointF local) const { return hitsContent(local); }
-  // Paints the object with its transform and alpha onto a painter set up in the parent's space.
-  virtual void render(QPainter& painter) const;
+  // Paints the object with its transform and alpha onto a painter set up in the parent's space. With a
+  // clip on the painter (the area to repaint), an object whose bounds lie outside it is passed over; with
+  // a cover, what it hides is left out.
+  void render(QPainter& painter, RepaintCover* cover = nullptr) const;
+  // The part of its own drawing that it paints wholly opaque, in local space (none by default).
+  virtual QRectF opaqueArea() const { return {}; }
 
   // Whether a local point lies on the object's own drawing, leaving out its children.
   bool hitsOwnContent(QPointF local) const { return hitsContent(local); }
@@ -79,13 +84,18 @@ class DisplayObject : public events::EventDispatcher {
   virtual QRectF contentBounds() const { return {}; }
   virtual bool hitsContent(QPointF /*local*/) const { return false; }
   virtual void paintContent(QPainter& /*painter*/) const {}
-  virtual void paintChildren(QPainter& /*painter*/) const {}
+  virtual void paintChildren(QPainter& /*painter*/, RepaintCover* /*cover*/) const {}
 
   events::EventDispatcher* eventParent() const override;
   void listenerAdded(const QString& type) override;
 
  private:
   friend class DisplayObjectContainer;
+  // Antialiased edges reach into the next pixel: what an object draws lies within this margin of its bounds.
+  static constexpr double kEdgeMargin = 2;
+
+  bool liesOutsideClip(const QPainter& painter) const;
+  void paintUncovered(QPainter& painter, RepaintCover* cover) const;
   template <class Value>
   void change(Value& field, Value value);
 

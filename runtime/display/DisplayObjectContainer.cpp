@@ -160,10 +160,10 @@ bool DisplayObjectContainer::hitsShape(QPointF local) const
   });
 }
 
-void DisplayObjectContainer::paintChildren(QPainter& painter) const
+void DisplayObjectContainer::paintChildren(QPainter& painter, RepaintCover* cover) const
 {
   for (const auto& child : children_) {
-    child->render(painter);
+    child->render(painter, cover);
   }
 }
 

@@ -42,7 +42,7 @@ class DisplayObjectContainer : public InteractiveObject {
   bool hitsShape(QPointF local) const override;
 
  protected:
-  void paintChildren(QPainter& painter) const override;
+  void paintChildren(QPainter& painter, RepaintCover* cover) const override;
 
  private:
   int indexOf(const DisplayObject* child) const;

@@ -47,6 +47,15 @@ int Video::videoHeight() const
   return stream_ ? stream_->engine().videoSize().height() : 0;
 }
 
+QRectF Video::opaqueArea() const
+{
+  if (!stream_) {
+    return {};
+  }
+  const QImage frame = stream_->engine().latestFrame();
+  return !frame.isNull() && !frame.hasAlphaChannel() ? contentBounds() : QRectF();
+}
+
 void Video::paintContent(QPainter& painter) const
 {
   if (!stream_) {

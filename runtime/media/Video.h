@@ -24,6 +24,8 @@ class Video : public display::DisplayObject {
   // Size of the picture the stream delivers (0 before the first one).
   int videoWidth() const;
   int videoHeight() const;
+  // Its whole box once a picture has come: the picture fills the box.
+  QRectF opaqueArea() const override;
 
  protected:
   QRectF contentBounds() const override { return QRectF(0, 0, width_, height_); }

@@ -1,4 +1,5 @@
 #include "runtime/display/Bitmap.h"
+#include "runtime/display/RepaintCover.h"
 #include "runtime/display/Shape.h"
 #include "runtime/text/TextField.h"
 #include "tests/runtime/RuntimeTestSupport.h"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace flash::display;
 using runtime_test::Hex;
@@ -159,4 +162,140 @@ TEST(RuntimeDrawing, ChangesReportTheAreasToRepaint)
   EXPECT_TRUE(dirty.isNull()) << "the same text in the same format";
   label->setText(QStringLiteral("00:02"));
   EXPECT_FALSE(dirty.isNull());
+}
+
+namespace {
+
+// A box that counts how often it is painted.
+class CountedBox : public Sprite {
+ public:
+  CountedBox(double x, double y, double w, double h)
+  {
+    setX(x);
+    setY(y);
+    graphics().beginFill(0x0000FF);
+    graphics().drawRect(0, 0, w, h);
+    graphics().endFill();
+  }
+  mutable int paints = 0;
+
+ protected:
+  void paintContent(QPainter& painter) const override
+  {
+    ++paints;
+    Sprite::paintContent(painter);
+  }
+};
+
+}  // namespace
+
+// A repaint paints only the objects that reach into the area to repaint (at the painter's zoom), and
+// still paints those whose edge or stroke alone reaches in.
+TEST(RuntimeDrawing, ARepaintPassesOverWhatLiesOutsideItsArea)
+{
+  auto stage = runtime_test::MakeStage(200, 100);
+  auto inside = stage->addChild(std::make_shared<CountedBox>(10, 10, 10, 10));
+  auto outside = stage->addChild(std::make_shared<CountedBox>(100, 40, 20, 20));
+  // 1 px beyond the area at 2×, so that its antialiased edge may reach in.
+  auto edge = stage->addChild(std::make_shared<CountedBox>(25.5, 5, 10, 10));
+  auto group = stage->addChild(std::make_shared<Sprite>());
+  group->setX(60);
+  auto nestedIn = group->addChild(std::make_shared<CountedBox>(-40, 10, 5, 5));
+  auto nestedOut = group->addChild(std::make_shared<CountedBox>(40, 10, 5, 5));
+  auto stroke = stage->addChild(std::make_shared<CountedBox>(0, 0, 0, 0));
+  stroke->graphics().lineStyle(24, 0x00FF00);
+  stroke->graphics().moveTo(0, 36);  // the line lies outside the area, half its stroke reaches in
+  stroke->graphics().lineTo(20, 36);
+  const std::vector<std::shared_ptr<CountedBox>> boxes = {inside, outside, edge, nestedIn, nestedOut, stroke};
+
+  QImage image(400, 200, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setClipRect(QRect(0, 0, 50, 50));
+  painter.scale(2, 2);
+  stage->render(painter);
+  painter.end();
+  EXPECT_EQ(inside->paints, 1);
+  EXPECT_EQ(outside->paints, 0);
+  EXPECT_EQ(edge->paints, 1);
+  EXPECT_EQ(nestedIn->paints, 1);
+  EXPECT_EQ(nestedOut->paints, 0);
+  EXPECT_EQ(stroke->paints, 1);
+  EXPECT_EQ(Hex(image.pixel(30, 30)), "0000ff");
+  EXPECT_EQ(Hex(image.pixel(20, 49)), "00ff00");
+
+  // Without an area to repaint, everything is painted.
+  for (const auto& box : boxes) {
+    box->paints = 0;
+  }
+  Render(*stage, 400, 200, 2);
+  for (const auto& box : boxes) {
+    EXPECT_EQ(box->paints, 1);
+  }
+}
+
+namespace {
+
+// Claims its box as opaque but draws nothing, so that the picture shows what the repaint left out under it.
+class ClaimedOpaque : public CountedBox {
+ public:
+  using CountedBox::CountedBox;
+  QRectF opaqueArea() const override { return QRectF(0, 0, 40, 40); }
+
+ protected:
+  void paintContent(QPainter&) const override { ++paints; }
+};
+
+}  // namespace
+
+// What an opaque object (a playing video) hides is left out of a repaint: wholly hidden objects are not
+// painted, partly hidden ones only around it, and whatever comes after it is painted over it.
+TEST(RuntimeDrawing, ARepaintLeavesOutWhatAnOpaqueObjectHides)
+{
+  auto stage = runtime_test::MakeStage(200, 100);
+  auto hidden = stage->addChild(std::make_shared<CountedBox>(25, 25, 10, 10));
+  auto partly = stage->addChild(std::make_shared<CountedBox>(0, 0, 100, 60));
+  auto opaque = stage->addChild(std::make_shared<ClaimedOpaque>(20, 10, 0, 0));
+  auto above = stage->addChild(std::make_shared<CountedBox>(30, 20, 5, 5));
+  above->graphics().clear();
+  above->graphics().beginFill(0xFF0000);
+  above->graphics().drawRect(0, 0, 5, 5);
+  above->graphics().endFill();
+
+  const QTransform zoom = QTransform::fromScale(2, 2);
+  flash::display::RepaintCover cover = flash::display::FindRepaintCover(*stage, zoom);
+  ASSERT_EQ(cover.object, opaque.get());
+  EXPECT_EQ(cover.area, QRect(40, 20, 80, 80));
+
+  QImage image(400, 200, QImage::Format_ARGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setClipRect(image.rect());
+  painter.setTransform(zoom);
+  stage->render(painter, &cover);
+  painter.end();
+  EXPECT_EQ(hidden->paints, 0);
+  EXPECT_EQ(partly->paints, 1);
+  EXPECT_EQ(Hex(image.pixel(20, 20)), "0000ff");   // the partly hidden box around the opaque area
+  EXPECT_EQ(Hex(image.pixel(100, 90)), "ffffff");  // nothing painted under it
+  EXPECT_EQ(Hex(image.pixel(65, 45)), "ff0000");   // what comes after it shows over it
+  EXPECT_EQ(Hex(image.pixel(130, 50)), "0000ff");
+
+  // A covering object must show: visible, at full opacity and neither turned nor sheared.
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } notCovering[] = {
+      {"hidden", [&] { opaque->setVisible(false); }},
+      {"translucent", [&] { opaque->setAlpha(0.5); }},
+      {"turned", [&] { opaque->setRotation(10); }},
+  };
+  for (const auto& c : notCovering) {
+    SCOPED_TRACE(c.name);
+    opaque->setVisible(true);
+    opaque->setAlpha(1);
+    opaque->setRotation(0);
+    c.change();
+    EXPECT_EQ(flash::display::FindRepaintCover(*stage, zoom).object, nullptr);
+  }
 }
