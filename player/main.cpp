@@ -43,10 +43,10 @@ int main(int argc, char** argv)
   if (const auto answered = AnswerInformationOption(argc, argv, kPlayerInformation)) {
     return *answered;
   }
-  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start, and the
-  // file begins opening there too while the application and the window are set up. Without a file the
-  // window comes first (building it loads libraries too, such as the cursor library, which would wait for
-  // libmpv's).
+  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start. Without
+  // a file the window comes first (building it loads libraries too, such as the cursor library, which would
+  // wait for libmpv's).
+  // The file itself begins opening there too, while the application and the window are set up.
   std::future<void> mpvOpened;
   std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   QStringList rawArguments;
@@ -63,12 +63,9 @@ int main(int argc, char** argv)
   QApplication application(argc, argv);
   auto mediaEngines = std::make_shared<engine::EnginePool>();
   const QString file = FileFromArguments(QApplication::arguments());
+  engine::EnginePool::EarlyLoad early = earlyLoad.valid() ? earlyLoad.get() : engine::EnginePool::EarlyLoad{};
   if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
-    mediaEngines->preload(named.absoluteFilePath(),
-                          earlyLoad.valid() ? earlyLoad.get() : engine::EnginePool::EarlyLoad{});
-  } else if (earlyLoad.valid()) {
-    // Read without Qt's own options, the command line names no file to play: the load begun ahead is dropped.
-    earlyLoad.get();
+    mediaEngines->preload(named.absoluteFilePath(), std::move(early));
   }
   QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));

@@ -111,10 +111,6 @@ void EnginePool::preload(const QString& absolutePath)
 void EnginePool::preload(const QString& absolutePath, EarlyLoad early)
 {
   if (early.player && early.path == absolutePath) {
-    if (!kept_.empty() && static_cast<int>(kept_.size()) >= limit_) {
-      kept_.erase(kept_.begin());
-      ReturnFreedMemory();
-    }
     std::unique_ptr<MpvCore> core = MpvCore::Adopt(std::move(early.player));
     core->tagUsedBefore(early.tag);
     core->setPreload({absolutePath, early.tag});

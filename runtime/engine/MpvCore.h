@@ -35,7 +35,7 @@ class MpvCore : public QObject {
   };
 
   // A libmpv player set up as a core needs it, not yet tied to a core object: it can be started on any
-  // thread, also before the application exists (EnginePool::LoadAhead), and becomes a core by Adopt().
+  // thread, also before the application exists (EnginePool::PreloadAhead), and becomes a core by Adopt().
   // Freed with everything it plays unless adopted.
   class Started {
    public:
