@@ -46,26 +46,21 @@ int main(int argc, char** argv)
   // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start. Without
   // a file the window comes first (building it loads libraries too, such as the cursor library, which would
   // wait for libmpv's).
-  // The file itself begins opening there too, while the application and the window are set up.
   std::future<void> mpvOpened;
-  std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   QStringList rawArguments;
   for (int i = 0; i < argc; ++i) {
     rawArguments << QString::fromLocal8Bit(argv[i]);
   }
-  const QString rawFile = FileFromArguments(rawArguments);
-  const bool fileNamed = !rawFile.isEmpty();
-  if (const QFileInfo named(rawFile); fileNamed && named.isFile()) {
-    earlyLoad = engine::EnginePool::LoadAhead(named.absoluteFilePath());
-  } else if (fileNamed) {
+  const bool fileNamed = !FileFromArguments(rawArguments).isEmpty();
+  if (fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
   }
   QApplication application(argc, argv);
+  // The media engine begins opening the file while the window is built and the movie that plays it loaded.
   auto mediaEngines = std::make_shared<engine::EnginePool>();
   const QString file = FileFromArguments(QApplication::arguments());
-  engine::EnginePool::EarlyLoad early = earlyLoad.valid() ? earlyLoad.get() : engine::EnginePool::EarlyLoad{};
   if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
-    mediaEngines->preload(named.absoluteFilePath(), std::move(early));
+    mediaEngines->preload(named.absoluteFilePath());
   }
   QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
