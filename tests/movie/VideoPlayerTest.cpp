@@ -316,10 +316,14 @@ TEST_F(VideoPlayerTest, APausedOrFinishedVideoLeavesNothingScheduledAndShowsWher
   const flash::utils::Clock& clock = *host.control.movie()->clock();
   EXPECT_TRUE(clock.hasPendingTasks()) << "the position is followed while the video plays";
 
-  // A frame already due (the preloader may have shown for a moment) runs out; after it nothing wakes.
+  // A frame already due (the preloader may have shown for a moment) runs out; after it nothing wakes. On a
+  // busy machine mpv's reports from before the pause may still come in meanwhile: the movie settles once
+  // they are in.
   const auto settled = [&host, &clock] {
-    host.advanceClock(100);
-    return !clock.hasPendingTasks();
+    return host.waitFor([&host, &clock] {
+      host.advanceClock(100);
+      return !clock.hasPendingTasks();
+    });
   };
   host.callMovie("pauseVideo");
   EXPECT_TRUE(settled()) << "paused: no timer and no frame wakes the movie";
