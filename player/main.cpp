@@ -56,15 +56,16 @@ int main(int argc, char** argv)
     mpvOpened = engine::OpenMpvAhead();
   }
   QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
+  QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
+  ApplyMacMetalLook(application);
+
   // The media engine begins opening the file while the window is built and the movie that plays it loaded.
   auto mediaEngines = std::make_shared<engine::EnginePool>();
   const QString file = FileFromArguments(QApplication::arguments());
   if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
     mediaEngines->preload(named.absoluteFilePath());
   }
-  QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
-  QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
-  ApplyMacMetalLook(application);
   TMainForm mainForm;
   if (!fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
