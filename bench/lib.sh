@@ -1,8 +1,19 @@
 # Helpers of bench/run.sh: the virtual desktop, the test media and the figures' summary.
 
-# Starts Xvfb (it picks a free display and names it on a pipe) and openbox; returns once openbox owns the
-# screen. Sets DISPLAY and XVFB_PID.
+# Starts a session bus, Xvfb (it picks a free display and names it on a pipe) and openbox; returns once
+# openbox owns the screen. Sets DBUS_SESSION_BUS_ADDRESS, DISPLAY and XVFB_PID. A user's desktop has a
+# session bus; without one, Qt's accessibility bridge has libdbus fork an autolaunch helper at every start.
 start_desktop() {
+  local bus_pipe="$work/bus.pipe"
+  mkfifo "$bus_pipe"
+  dbus-daemon --session --nofork --print-address=3 3>"$bus_pipe" >"$work/bus.log" 2>&1 &
+  BUS_PID=$!
+  local address
+  if ! read -r -t 30 address <"$bus_pipe"; then
+    echo "ERROR: the session bus did not start: $(cat "$work/bus.log")" >&2
+    exit 1
+  fi
+  export DBUS_SESSION_BUS_ADDRESS="$address"
   local pipe="$work/display.pipe"
   mkfifo "$pipe"
   Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$pipe" >"$work/xvfb.log" 2>&1 &
@@ -25,6 +36,7 @@ start_desktop() {
 stop_desktop() {
   [ -n "${OPENBOX_PID:-}" ] && kill "$OPENBOX_PID" 2>/dev/null
   [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "${BUS_PID:-}" ] && kill "$BUS_PID" 2>/dev/null
   wait 2>/dev/null || true
 }
 

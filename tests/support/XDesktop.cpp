@@ -36,6 +36,7 @@ XDesktop::~XDesktop()
 {
   Stop(windowManager_);
   Stop(server_);
+  Stop(bus_);
 }
 
 void XDesktop::Stop(QProcess& process)
@@ -52,13 +53,14 @@ void XDesktop::Stop(QProcess& process)
 
 bool XDesktop::start()
 {
-  return startServer() && startWindowManager();
+  return startBus() && startServer() && startWindowManager();
 }
 
 QProcessEnvironment XDesktop::environment() const
 {
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("DISPLAY"), display_);
+  environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress_);
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.remove(QStringLiteral("XAUTHORITY"));
   return environment;
@@ -82,6 +84,21 @@ QRect XDesktop::windowGeometry(quint32 window) const
     return {};
   }
   return QRect(place->dst_x, place->dst_y, size->width, size->height);
+}
+
+bool XDesktop::startBus()
+{
+  // The daemon writes its address on the given descriptor once it accepts connections.
+  bus_.start(QStringLiteral("dbus-daemon"),
+             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+  while (!bus_.canReadLine() && bus_.waitForReadyRead(kStartLimitMs)) {
+  }
+  busAddress_ = QString::fromLatin1(bus_.readLine()).trimmed();
+  if (busAddress_.isEmpty()) {
+    error_ = QStringLiteral("the session bus did not start: ") + QString::fromLocal8Bit(bus_.readAllStandardError());
+    return false;
+  }
+  return true;
 }
 
 bool XDesktop::startServer()
