@@ -43,29 +43,36 @@ int main(int argc, char** argv)
   if (const auto answered = AnswerInformationOption(argc, argv, kPlayerInformation)) {
     return *answered;
   }
-  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start. Without
-  // a file the window comes first (building it loads libraries too, such as the cursor library, which would
-  // wait for libmpv's).
+  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start, and the
+  // file begins opening there too while the application and the window are set up. Without a file the
+  // window comes first (building it loads libraries too, such as the cursor library, which would wait for
+  // libmpv's).
   std::future<void> mpvOpened;
+  std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   QStringList rawArguments;
   for (int i = 0; i < argc; ++i) {
     rawArguments << QString::fromLocal8Bit(argv[i]);
   }
-  const bool fileNamed = !FileFromArguments(rawArguments).isEmpty();
-  if (fileNamed) {
+  const QString rawFile = FileFromArguments(rawArguments);
+  const bool fileNamed = !rawFile.isEmpty();
+  if (const QFileInfo named(rawFile); fileNamed && named.isFile()) {
+    earlyLoad = engine::EnginePool::LoadAhead(named.absoluteFilePath());
+  } else if (fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
   }
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
-  QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
-  ApplyMacMetalLook(application);
-
-  // The media engine begins opening the file while the window is built and the movie that plays it loaded.
   auto mediaEngines = std::make_shared<engine::EnginePool>();
   const QString file = FileFromArguments(QApplication::arguments());
   if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
-    mediaEngines->preload(named.absoluteFilePath());
+    mediaEngines->preload(named.absoluteFilePath(),
+                          earlyLoad.valid() ? earlyLoad.get() : engine::EnginePool::EarlyLoad{});
+  } else if (earlyLoad.valid()) {
+    // Read without Qt's own options, the command line names no file to play: the load begun ahead is dropped.
+    earlyLoad.get();
   }
+  QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
+  QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
+  ApplyMacMetalLook(application);
   TMainForm mainForm;
   if (!fileNamed) {
     mpvOpened = engine::OpenMpvAhead();

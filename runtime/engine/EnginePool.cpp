@@ -1,7 +1,13 @@
 #include "runtime/engine/EnginePool.h"
 
+#include "runtime/engine/MpvLibrary.h"
+
 #include <mpv/client.h>
 
+#include <clocale>
+#include <cstring>
+#include <langinfo.h>
+#include <locale.h>
 #include <malloc.h>
 
 namespace engine {
@@ -32,11 +38,56 @@ void ReturnFreedMemory()
   ::malloc_trim(0);
 }
 
+// Before mpv's first threads: an arena once made stays.
+void LimitMallocArenas()
+{
+  ::mallopt(M_ARENA_MAX, kMallocArenas);
+}
+
+// Loads the file paused: its events stay queued for the stream that takes the load over.
+void BeginPausedLoad(mpv_handle* handle, const QString& absolutePath, uint64_t tag)
+{
+  int paused = 1;
+  mpv_set_property_async(handle, 0, "pause", MPV_FORMAT_FLAG, &paused);
+  const QByteArray target = absolutePath.toUtf8();
+  const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
+  mpv_command_async(handle, tag, command);
+}
+
+bool NumbersWrittenAsInC()
+{
+  const locale_t environment = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(nullptr));
+  if (environment == static_cast<locale_t>(nullptr)) {
+    return false;
+  }
+  const bool asInC = std::strcmp(::nl_langinfo_l(RADIXCHAR, environment), ".") == 0;
+  ::freelocale(environment);
+  return asInC;
+}
+
 }  // namespace
+
+std::future<EnginePool::EarlyLoad> EnginePool::LoadAhead(const QString& absolutePath)
+{
+  return std::async(std::launch::async, [absolutePath] {
+    LimitMallocArenas();
+    EarlyLoad early;
+    if (!MpvAvailable() || !NumbersWrittenAsInC()) {
+      return early;
+    }
+    early.player = MpvCore::Start();
+    if (early.player) {
+      early.path = absolutePath;
+      early.tag = 1;
+      BeginPausedLoad(early.player.handle(), absolutePath, early.tag);
+    }
+    return early;
+  });
+}
 
 EnginePool::EnginePool(int keptCores) : limit_(keptCores)
 {
-  ::mallopt(M_ARENA_MAX, kMallocArenas);
+  LimitMallocArenas();
 }
 
 EnginePool::~EnginePool() = default;
@@ -54,17 +105,28 @@ std::unique_ptr<MpvCore> EnginePool::take()
 
 void EnginePool::preload(const QString& absolutePath)
 {
+  preload(absolutePath, EarlyLoad{});
+}
+
+void EnginePool::preload(const QString& absolutePath, EarlyLoad early)
+{
+  if (early.player && early.path == absolutePath) {
+    if (!kept_.empty() && static_cast<int>(kept_.size()) >= limit_) {
+      kept_.erase(kept_.begin());
+      ReturnFreedMemory();
+    }
+    std::unique_ptr<MpvCore> core = MpvCore::Adopt(std::move(early.player));
+    core->tagUsedBefore(early.tag);
+    core->setPreload({absolutePath, early.tag});
+    kept_.push_back(std::move(core));
+    return;
+  }
   std::unique_ptr<MpvCore> core = take();
   if (!core) {
     return;
   }
-  // Its events stay queued for the stream that takes the load over.
-  int paused = 1;
-  mpv_set_property_async(core->handle(), 0, "pause", MPV_FORMAT_FLAG, &paused);
-  const QByteArray target = absolutePath.toUtf8();
-  const char* command[] = {"loadfile", target.constData(), "replace", nullptr};
   const uint64_t tag = core->newRequestTag();
-  mpv_command_async(core->handle(), tag, command);
+  BeginPausedLoad(core->handle(), absolutePath, tag);
   core->setPreload({absolutePath, tag});
   kept_.push_back(std::move(core));
 }

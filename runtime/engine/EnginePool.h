@@ -3,7 +3,10 @@
 #include "runtime/engine/MpvCore.h"
 
 #include <QObject>
+#include <QString>
 
+#include <cstdint>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -18,11 +21,24 @@ class EnginePool : public QObject {
   explicit EnginePool(int keptCores = 1);
   ~EnginePool() override;
 
+  // A paused load of a local file begun on a player of its own (LoadAhead); `tag` is its load request.
+  struct EarlyLoad {
+    QString path;
+    MpvCore::Started player;
+    uint64_t tag = 0;
+  };
+  // Opens libmpv and begins loading the file, paused, on a thread of its own, so that the program can
+  // do so before its application exists. The load is empty when the environment's locale writes numbers
+  // otherwise than C: the application sets that locale meanwhile, and mpv reads numbers as C does.
+  static std::future<EarlyLoad> LoadAhead(const QString& absolutePath);
+
   // A kept core, or a new one; null when libmpv cannot be set up.
   std::unique_ptr<MpvCore> take();
   // Starts loading a local file, paused, on a kept core, so that the stream that plays it next finds it
   // opened (MpvStream::play takes the load over). The program calls this with the file it was started
-  // with, while its window and movie are still being set up.
+  // with, while its window and movie are still being set up. A load of the same file begun ahead is
+  // taken over; any other is dropped.
+  void preload(const QString& absolutePath, EarlyLoad early);
   void preload(const QString& absolutePath);
   // A core whose stream is done with it. Beyond the cores kept, it is freed.
   void giveBack(std::unique_ptr<MpvCore> core);

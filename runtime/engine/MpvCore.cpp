@@ -25,22 +25,44 @@ bool MpvCore::SoundDeviceAvailable()
   return soundServer || soundCards;
 }
 
-std::unique_ptr<MpvCore> MpvCore::Create()
+MpvCore::Started::Started(Started&& other) noexcept
+    : handle_(std::exchange(other.handle_, nullptr)), render_(std::exchange(other.render_, nullptr))
 {
-  std::unique_ptr<MpvCore> core(new MpvCore());
-  if (!core->setUp()) {
-    return nullptr;
-  }
-  return core;
 }
 
-bool MpvCore::setUp()
+MpvCore::Started& MpvCore::Started::operator=(Started&& other) noexcept
 {
+  if (this != &other) {
+    free();
+    handle_ = std::exchange(other.handle_, nullptr);
+    render_ = std::exchange(other.render_, nullptr);
+  }
+  return *this;
+}
+
+MpvCore::Started::~Started()
+{
+  free();
+}
+
+void MpvCore::Started::free()
+{
+  if (render_ != nullptr) {
+    mpv_render_context_free(std::exchange(render_, nullptr));
+  }
+  if (handle_ != nullptr) {
+    mpv_terminate_destroy(std::exchange(handle_, nullptr));
+  }
+}
+
+MpvCore::Started MpvCore::Start()
+{
+  Started started;
   // mpv reads numbers in the C locale; the application may have set another one.
   std::setlocale(LC_NUMERIC, "C");
-  handle_ = mpv_create();
-  if (handle_ == nullptr) {
-    return false;
+  started.handle_ = mpv_create();
+  if (started.handle_ == nullptr) {
+    return started;
   }
   const std::pair<const char*, const char*> options[] = {
       {"config", "no"},
@@ -68,39 +90,55 @@ bool MpvCore::setUp()
       {"demuxer-lavf-o", "protocol_whitelist=[file,http,https,tcp,tls,rtmp,crypto,data]"},
   };
   for (const auto& [name, value] : options) {
-    mpv_set_option_string(handle_, name, value);
+    mpv_set_option_string(started.handle_, name, value);
   }
-  if (mpv_initialize(handle_) < 0) {
-    mpv_terminate_destroy(handle_);
-    handle_ = nullptr;
-    return false;
+  if (mpv_initialize(started.handle_) < 0) {
+    started.free();
+    return started;
   }
-  mpv_stream_cb_add_ro(handle_, "kavomemory", this, &MpvCore::OpenMemoryFile);
-  mpv_observe_property(handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
-  mpv_observe_property(handle_, VideoParams, "video-out-params", MPV_FORMAT_NODE);
-  mpv_observe_property(handle_, TimePosition, "time-pos", MPV_FORMAT_DOUBLE);
-  mpv_observe_property(handle_, Paused, "pause", MPV_FORMAT_FLAG);
+  mpv_observe_property(started.handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
+  mpv_observe_property(started.handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
+  mpv_observe_property(started.handle_, VideoParams, "video-out-params", MPV_FORMAT_NODE);
+  mpv_observe_property(started.handle_, TimePosition, "time-pos", MPV_FORMAT_DOUBLE);
+  mpv_observe_property(started.handle_, Paused, "pause", MPV_FORMAT_FLAG);
+  mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
+                                   {MPV_RENDER_PARAM_INVALID, nullptr}};
+  if (mpv_render_context_create(&started.render_, started.handle_, parameters) < 0) {
+    started.render_ = nullptr;
+    started.free();
+  }
+  return started;
+}
+
+std::unique_ptr<MpvCore> MpvCore::Adopt(Started started)
+{
+  if (!started) {
+    return nullptr;
+  }
+  // A player started on another thread may have seen the application set the locale after it.
+  std::setlocale(LC_NUMERIC, "C");
+  std::unique_ptr<MpvCore> core(new MpvCore());
+  core->handle_ = std::exchange(started.handle_, nullptr);
+  core->render_ = std::exchange(started.render_, nullptr);
+  mpv_stream_cb_add_ro(core->handle_, "kavomemory", core.get(), &MpvCore::OpenMemoryFile);
   mpv_set_wakeup_callback(
-      handle_,
+      core->handle_,
       [](void* core) {
         QMetaObject::invokeMethod(static_cast<MpvCore*>(core), &MpvCore::eventsWaiting, Qt::QueuedConnection);
       },
-      this);
-
-  mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
-                                   {MPV_RENDER_PARAM_INVALID, nullptr}};
-  if (mpv_render_context_create(&render_, handle_, parameters) < 0) {
-    render_ = nullptr;
-    return false;
-  }
+      core.get());
   mpv_render_context_set_update_callback(
-      render_,
+      core->render_,
       [](void* core) {
         QMetaObject::invokeMethod(static_cast<MpvCore*>(core), &MpvCore::pictureWaiting, Qt::QueuedConnection);
       },
-      this);
-  return true;
+      core.get());
+  return core;
+}
+
+std::unique_ptr<MpvCore> MpvCore::Create()
+{
+  return Adopt(Start());
 }
 
 MpvCore::~MpvCore()

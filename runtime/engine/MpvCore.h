@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,29 @@ class MpvCore : public QObject {
     Paused,
   };
 
-  // A null pointer when libmpv cannot be set up here.
+  // A libmpv player set up as a core needs it, not yet tied to a core object: it can be started on any
+  // thread, also before the application exists (EnginePool::LoadAhead), and becomes a core by Adopt().
+  // Freed with everything it plays unless adopted.
+  class Started {
+   public:
+    Started() = default;
+    Started(Started&& other) noexcept;
+    Started& operator=(Started&& other) noexcept;
+    ~Started();
+    mpv_handle* handle() const { return handle_; }
+    explicit operator bool() const { return render_ != nullptr; }
+
+   private:
+    friend class MpvCore;
+    void free();
+    mpv_handle* handle_ = nullptr;
+    mpv_render_context* render_ = nullptr;
+  };
+  // An empty result when libmpv cannot be set up here.
+  static Started Start();
+  // Null for an empty start. Runs on the thread that will use the core.
+  static std::unique_ptr<MpvCore> Adopt(Started started);
+  // Start() and Adopt() in one; a null pointer when libmpv cannot be set up here.
   static std::unique_ptr<MpvCore> Create();
   ~MpvCore() override;
   MpvCore(const MpvCore&) = delete;
@@ -53,6 +76,8 @@ class MpvCore : public QObject {
   // A number for tagging an asynchronous request, never used before on this core: replies to the
   // requests of an earlier stream on the same core are told apart by it.
   uint64_t newRequestTag() { return ++lastRequestTag_; }
+  // The tag a request got before this object took the core over: newRequestTag() goes on after it.
+  void tagUsedBefore(uint64_t tag) { lastRequestTag_ = std::max(lastRequestTag_, tag); }
 
   // A file this core began to load, paused, before any stream asked for it (EnginePool::preload): its
   // absolute path and the tag of its loadfile request. Empty once a stream took the load over or the core
@@ -76,7 +101,6 @@ class MpvCore : public QObject {
 
  private:
   MpvCore() = default;
-  bool setUp();
   static int OpenMemoryFile(void* core, char* uri, ::mpv_stream_cb_info* info);
 
   mpv_handle* handle_ = nullptr;

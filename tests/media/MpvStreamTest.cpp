@@ -244,6 +244,43 @@ TEST_F(MpvStreamTest, AFileOpenedInAdvanceIsPlayedByTheStreamThatAsksForItAndByN
   ASSERT_TRUE(observer.waitFor([&] { return stream.time() > 0.3; }));
 }
 
+// The program begins opening its file on a thread of its own before the application exists; the pool
+// takes that load over for the same file and drops it for any other.
+TEST_F(MpvStreamTest, AFileOpenedBeforeTheApplicationIsTakenOverForThatFileOnly)
+{
+  const QString mp4Path = QFileInfo(mp4()).absoluteFilePath();
+  const QString flvPath = QFileInfo(flv()).absoluteFilePath();
+  const struct {
+    const char* name;
+    QString preloaded;
+    bool takenOver;
+  } cases[] = {{"the same file", mp4Path, true}, {"another file", flvPath, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::EnginePool::EarlyLoad early = engine::EnginePool::LoadAhead(mp4Path).get();
+    ASSERT_TRUE(early.player) << "numbers are written as in C here, so the load begins ahead";
+    const mpv_handle* ahead = early.player.handle();
+    engine::EnginePool pool;
+    pool.preload(c.preloaded, std::move(early));
+    const std::unique_ptr<engine::MpvCore> core = pool.take();
+    ASSERT_TRUE(core);
+    EXPECT_EQ(core->handle() == ahead, c.takenOver);
+    EXPECT_EQ(core->preload().path, c.preloaded);
+  }
+
+  engine::EnginePool pool;
+  pool.preload(mp4Path, engine::EnginePool::LoadAhead(mp4Path).get());
+  MpvStream stream(pool);
+  StreamObserver observer(stream);
+  stream.play(mp4());
+  ASSERT_TRUE(observer.waitFor([&] { return observer.frames > 0 && observer.codes.contains("NetStream.Buffer.Full"); }));
+  EXPECT_EQ(observer.codes.mid(0, 2), QStringList({"NetStream.Play.Start", "NetStream.Buffer.Full"}));
+  EXPECT_EQ(observer.metadataCount, 1);
+  EXPECT_EQ(observer.metadata.value("width"), 640.0);
+  EXPECT_FALSE(stream.isPaused());
+  ASSERT_TRUE(observer.waitFor([&] { return stream.time() > 0.3; }));
+}
+
 TEST_F(MpvStreamTest, RendersAtTheSizeItIsGiven)
 {
   MpvStream stream;
