@@ -37,6 +37,9 @@ TFlashPlayerControl::TFlashPlayerControl(QWidget* parent) : QWidget(parent)
   setObjectName(QStringLiteral("FlashPlayer"));
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  // paintEvent covers every pixel of the area to repaint (backdrop, movie, video), so Qt need not clear it
+  // first: that saved a fill of the whole picture for every new video picture.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 TFlashPlayerControl::~TFlashPlayerControl()

@@ -259,6 +259,32 @@ TEST_F(RuntimeFlashPlayerControl, PaintsTheBackgroundColourAndTheMovie)
   EXPECT_EQ(control.BGColor(), "#000000");
 }
 
+TEST_F(RuntimeFlashPlayerControl, EveryPixelOfTheAreaToRepaintIsPaintedByTheControl)
+{
+  // Qt does not clear the area before the control paints, so a pixel left out would show stale content.
+  const QColor stale(0x12, 0x34, 0x56);
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "a movie" : "no movie");
+    if (loaded) {
+      ASSERT_TRUE(Load(MovieNaming("tests.EchoMovie")));
+    }
+    QImage picture(control.size(), QImage::Format_RGB32);
+    picture.fill(stale);
+    const QRegion area = QRegion(10, 10, 100, 60) + QRegion(300, 200, 90, 150);
+    control.render(&picture, area.boundingRect().topLeft(), area, QWidget::RenderFlags());
+    int leftOut = 0;
+    for (const QRect& rect : area) {
+      for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+          leftOut += picture.pixelColor(x, y) == stale ? 1 : 0;
+        }
+      }
+    }
+    EXPECT_EQ(leftOut, 0);
+    EXPECT_EQ(picture.pixelColor(200, 100), stale);  // outside the area nothing is painted
+  }
+}
+
 TEST_F(RuntimeFlashPlayerControl, TheHandCursorShowsOverButtonModeSprites)
 {
   ASSERT_TRUE(Load(MovieNaming("tests.EchoMovie")));
