@@ -1,29 +1,30 @@
 # Helpers of bench/run.sh: the virtual desktop, the test media and the figures' summary.
 
-# Starts a session bus, Xvfb (it picks a free display and names it on a pipe) and openbox; returns once
-# openbox owns the screen. Sets DBUS_SESSION_BUS_ADDRESS, DISPLAY and XVFB_PID. A user's desktop has a
-# session bus; without one, Qt's accessibility bridge has libdbus fork an autolaunch helper at every start.
-start_desktop() {
-  local bus_pipe="$work/bus.pipe"
-  mkfifo "$bus_pipe"
-  dbus-daemon --session --nofork --print-address=3 3>"$bus_pipe" >"$work/bus.log" 2>&1 &
-  BUS_PID=$!
-  local address
-  if ! read -r -t 30 address <"$bus_pipe"; then
-    echo "ERROR: the session bus did not start: $(cat "$work/bus.log")" >&2
-    exit 1
-  fi
-  export DBUS_SESSION_BUS_ADDRESS="$address"
-  local pipe="$work/display.pipe"
+# Starts a program in the background that names its address on descriptor 3 once it serves. Sets
+# STARTED_PID and STARTED_LINE (what it named); stops the run when nothing comes within 30 s.
+start_announcing() {  # start_announcing <name> <what it is> <program> <arguments...>
+  local name=$1 what=$2
+  shift 2
+  local pipe="$work/$name.pipe"
   mkfifo "$pipe"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$pipe" >"$work/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  local number
-  if ! read -r -t 30 number <"$pipe"; then
-    echo "ERROR: Xvfb did not start: $(cat "$work/xvfb.log")" >&2
+  "$@" 3>"$pipe" >"$work/$name.log" 2>&1 &
+  STARTED_PID=$!
+  if ! read -r -t 30 STARTED_LINE <"$pipe"; then
+    echo "ERROR: $what did not start: $(cat "$work/$name.log")" >&2
     exit 1
   fi
-  export DISPLAY=":$number"
+}
+
+# Starts a session bus, Xvfb (it picks a free display itself) and openbox; returns once openbox owns the
+# screen. Sets DBUS_SESSION_BUS_ADDRESS, DISPLAY and XVFB_PID. A user's desktop has a session bus; without
+# one, Qt's accessibility bridge has libdbus fork an autolaunch helper at every start.
+start_desktop() {
+  start_announcing bus "the session bus" dbus-daemon --session --nofork --print-address=3
+  BUS_PID=$STARTED_PID
+  export DBUS_SESSION_BUS_ADDRESS="$STARTED_LINE"
+  start_announcing xvfb Xvfb Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp
+  XVFB_PID=$STARTED_PID
+  export DISPLAY=":$STARTED_LINE"
   unset XAUTHORITY
   HOME="$work/openbox-home" openbox --sm-disable >"$work/openbox.log" 2>&1 &
   OPENBOX_PID=$!
