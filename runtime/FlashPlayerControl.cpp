@@ -38,7 +38,7 @@ TFlashPlayerControl::TFlashPlayerControl(QWidget* parent) : QWidget(parent)
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   // paintEvent covers every pixel of the area to repaint (backdrop, movie, video), so Qt need not clear it
-  // first: that saved a fill of the whole picture for every new video picture.
+  // first, which would cost a fill of the whole picture for every new video picture.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

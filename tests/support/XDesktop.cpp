@@ -86,14 +86,21 @@ QRect XDesktop::windowGeometry(quint32 window) const
   return QRect(place->dst_x, place->dst_y, size->width, size->height);
 }
 
+// Starts a program that writes one line on its standard output once it serves (its address, its display
+// number) and returns that line; empty when none came within the start limit.
+QString XDesktop::StartAnnouncing(QProcess& process, const QString& program, const QStringList& arguments)
+{
+  process.start(program, arguments);
+  while (!process.canReadLine() && process.waitForReadyRead(kStartLimitMs)) {
+  }
+  return QString::fromLatin1(process.readLine()).trimmed();
+}
+
 bool XDesktop::startBus()
 {
-  // The daemon writes its address on the given descriptor once it accepts connections.
-  bus_.start(QStringLiteral("dbus-daemon"),
-             {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-  while (!bus_.canReadLine() && bus_.waitForReadyRead(kStartLimitMs)) {
-  }
-  busAddress_ = QString::fromLatin1(bus_.readLine()).trimmed();
+  busAddress_ = StartAnnouncing(
+      bus_, QStringLiteral("dbus-daemon"),
+      {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
   if (busAddress_.isEmpty()) {
     error_ = QStringLiteral("the session bus did not start: ") + QString::fromLocal8Bit(bus_.readAllStandardError());
     return false;
@@ -103,13 +110,12 @@ bool XDesktop::startBus()
 
 bool XDesktop::startServer()
 {
-  // Xvfb picks a free display itself and writes its number on the given descriptor once it accepts clients.
+  // Xvfb picks a free display itself and names it.
   const QString screen = QStringLiteral("%1x%2x24").arg(screenSize_.width()).arg(screenSize_.height());
-  server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                         QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-  while (!server_.canReadLine() && server_.waitForReadyRead(kStartLimitMs)) {
-  }
-  const QString number = QString::fromLatin1(server_.readLine()).trimmed();
+  const QString number =
+      StartAnnouncing(server_, QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
   if (number.isEmpty()) {
     error_ = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(server_.readAllStandardError());
     return false;

@@ -37,6 +37,7 @@ class XDesktop {
   bool startBus();
   bool startServer();
   bool startWindowManager();
+  static QString StartAnnouncing(QProcess& process, const QString& program, const QStringList& arguments);
   static void Stop(QProcess& process);
 
   QSize screenSize_;
