@@ -3,13 +3,19 @@
 #include "player/AboutForm.h"
 #include "player/ConversionHandoff.h"
 #include "player/MovieHostBridge.h"
-#include "player/PlayerKeys.h"
 #include "player/StartParameters.h"
 #include "player/ProgramState.h"
 #include "player/SettingsForm.h"
 #include "player/SettingsStore.h"
 #include "player/VideoProbe.h"
 #include "player/WindowFrame.h"
+#include "player/desktop/DesktopInput.h"
+#include "player/desktop/EarlyEnd.h"
+#include "player/desktop/FileDrops.h"
+#include "player/desktop/MovieRemote.h"
+#include "player/desktop/PictureMessage.h"
+#include "player/desktop/PlaybackController.h"
+#include "player/desktop/WindowPlacement.h"
 #include "runtime/FlashPlayerControl.h"
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
@@ -21,12 +27,7 @@
 #include "movie/MovieResource.h"
 
 #include <QApplication>
-#include <QAbstractItemView>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QFileInfo>
-#include <QMimeData>
-#include <QWheelEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -43,7 +44,7 @@ namespace {
 constexpr int kPanelHeight = 30;
 constexpr int kStatusBarHeight = 19;
 // The movie draws its control bar below the picture.
-constexpr int kMovieControlBarHeight = 25;
+constexpr int kMovieControlBarHeight = DesktopInput::kMovieControlBarHeight;
 const QSize kStartClientSize(320, 289);
 const QSize kStartOuterSize(336, 325);
 
@@ -57,7 +58,6 @@ TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
   setWindowTitle(QStringLiteral("Kavo FLV Player"));
   setWindowIcon(QIcon(PngResource(QStringLiteral(":/player/icon.png"))));
   setFont(UiFont(QStringLiteral("MS Sans Serif"), PointsToPixels(8)));
-  setAcceptDrops(true);
   BuildLayout();
   resize(kStartClientSize);
   LayoutParts();
@@ -78,7 +78,8 @@ void TMainForm::BuildLayout()
 
   FlashPlayer = new TFlashPlayerControl(this);
   FlashPlayer->setVisible(false);
-  FlashPlayer->installEventFilter(this);
+  // A click on the picture takes the focus from a button the user moved to with Tab.
+  FlashPlayer->setFocusPolicy(Qt::ClickFocus);
   RegisterPlayerMovieClasses(FlashPlayer->classes());
   connect(FlashPlayer, &TFlashPlayerControl::OnFlashCall, this,
           [this](const QString& request) { RunHandler([&] { FlashPlayerFlashCall(request); }); });
@@ -115,13 +116,28 @@ void TMainForm::BuildLayout()
   sStatusBar->addPanel(QStringLiteral(" Welcome to Kavo FLV Player 1.0"), 50);
 
 
-  // Keys work whichever widget of the window has the focus.
-  qApp->installEventFilter(this);
+  pictureMessage_ = new PictureMessage(this);
+  WireDesktopHabits();
+}
 
-  stillMouse_ = new QTimer(this);
-  stillMouse_->setSingleShot(true);
-  stillMouse_->setInterval(2000);
-  connect(stillMouse_, &QTimer::timeout, this, [this] { RunHandler([this] { FullScreenMouseStill(); }); });
+void TMainForm::WireDesktopHabits()
+{
+  Playback = new PlaybackController(*FlashPlayer, this);
+  input_ = new DesktopInput(*this, *FlashPlayer, *Playback);
+  drops_ = new FileDrops(this);
+  drops_->watch(*this);
+  drops_->watch(*FlashPlayer);
+  connect(Playback, &PlaybackController::openRequested, this, [this] { RunHandler([this] { OpenClick(); }); });
+  connect(Playback, &PlaybackController::quitRequested, this, &QWidget::close);
+  connect(Playback, &PlaybackController::volumeChanged, this,
+          [this](int level, bool muted) { RunHandler([&] { StoreVolume(level, muted); }); });
+  connect(drops_, &FileDrops::filesDropped, this, [this](const QStringList& paths) {
+    activateWindow();
+    RunHandler([&] { OpenFiles(paths); });
+  });
+  // Keys go to the window, not to the first button, until the user moves with Tab.
+  setFocusPolicy(Qt::ClickFocus);
+  setFocus();
 }
 
 QPushButton* TMainForm::AddPanelButton(const QString& name, const QString& caption, const QString& glyph, int left,
@@ -131,6 +147,8 @@ QPushButton* TMainForm::AddPanelButton(const QString& name, const QString& capti
   button->setObjectName(name);
   button->setGeometry(left, 5, width, 20);
   button->setIconSize(QSize(16, 16));
+  // Reached with Tab, never by a click: the keys stay the player's after a button was clicked.
+  button->setFocusPolicy(Qt::TabFocus);
   return button;
 }
 
@@ -147,6 +165,13 @@ void TMainForm::LayoutParts()
   sStatusBar->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
   Panel->setGeometry(0, h - kStatusBarHeight - kPanelHeight, w, kPanelHeight);
   FlashPlayer->setGeometry(0, 0, w, qMax(0, h - kStatusBarHeight - kPanelHeight));
+  pictureMessage_->placeOver(PictureArea());
+}
+
+QRect TMainForm::PictureArea() const
+{
+  const int movieHeight = qMax(0, height() - kStatusBarHeight - kPanelHeight);
+  return QRect(0, 0, width(), FlashPlayer->isVisible() ? qMax(0, movieHeight - kMovieControlBarHeight) : movieHeight);
 }
 
 void TMainForm::FormCreate()
@@ -202,6 +227,12 @@ void TMainForm::ShowProblem(const QString& text)
   std::fprintf(stderr, "%s\n", qPrintable(text));
 }
 
+void TMainForm::ShowVideoProblem(const QString& text)
+{
+  ShowProblem(text);
+  pictureMessage_->showText(text, PictureArea());
+}
+
 void TMainForm::LoadSettings()
 {
   const QString documents = GetSpecialFolderPath(kFolderMyDocuments);
@@ -217,11 +248,10 @@ void TMainForm::LoadSettings()
   try {
     bool ok = false;
     const int level = ReadSetting(SettingsKeyPath, VolumeValue).toInt(&ok);
-    volumeLevel_ = ok && level >= 0 && level <= 100 ? level : 100;
-    muted_ = ReadSetting(SettingsKeyPath, MuteValue) == QStringLiteral("true");
+    Playback->setStartVolume(ok && level >= 0 && level <= 100 ? level : 100,
+                             ReadSetting(SettingsKeyPath, MuteValue) == QStringLiteral("true"));
   } catch (const ApplicationError&) {
-    volumeLevel_ = 100;
-    muted_ = false;
+    Playback->setStartVolume(100, false);
   }
 }
 
@@ -266,14 +296,16 @@ void TMainForm::ShowSplashOverPicture(bool shown)
     return;
   }
   // Above the movie's picture, leaving its control bar free while the movie shows.
-  const int movieHeight = qMax(0, height() - kStatusBarHeight - kPanelHeight);
-  const QRect picture(0, 0, width(), FlashPlayer->isVisible() ? qMax(0, movieHeight - kMovieControlBarHeight) : movieHeight);
+  const QRect picture = PictureArea();
   Splash->setGeometry(picture);
   Splash->setAlignment(Qt::AlignCenter);
   Splash->setStyleSheet(QStringLiteral("background: black"));
   Splash->setPixmap(art.scaled(picture.size().boundedTo(art.size() * 4), Qt::KeepAspectRatio, Qt::SmoothTransformation));
   Splash->setVisible(true);
   Splash->raise();
+  if (pictureMessage_->isVisible()) {
+    pictureMessage_->raise();
+  }
 }
 
 void TMainForm::ParseVideoSize(const QString& report, const QString& extension)
@@ -307,18 +339,17 @@ void TMainForm::ResizeToVideo(int width, int height)
       height = qMax(1, static_cast<int>(height * scale));
     }
   }
+  // The button row and the movie's control bar need the start window's width; the movie centres a
+  // narrower picture in its area.
+  width = qMax(width, kStartClientSize.width());
   FlashPlayer->resize(width, height);
   const QSize clientSize = ClientSizeForOuter(QSize(width + 16, height + 110));
   resize(clientSize);
   // The same size again brings no resize event: the parts are laid out anyway.
   LayoutParts();
-  if (available.isEmpty()) {
-    return;
-  }
-  const QRect outer(frame.topLeft(), clientSize.grownBy(margins));
-  if (!available.contains(outer)) {
-    move(available.left() + (available.width() - outer.width()) / 2,
-         available.top() + (available.height() - outer.height()) / 2);
+  const QRect placed = PlaceKeepingCentre(frame, clientSize.grownBy(margins), available);
+  if (placed.topLeft() != frame.topLeft()) {
+    move(placed.topLeft());
   }
 }
 
@@ -326,7 +357,8 @@ std::unique_ptr<QFileDialog> TMainForm::OpenDialog()
 {
   // Made when it is shown: a dialog kept hidden would go on following its folder and wake the player
   // whenever a file there changes, as in a downloads folder while a download runs.
-  auto dialog = std::make_unique<QFileDialog>(this);
+  // Over the picture while it fills the screen: the main window stays below it.
+  auto dialog = std::make_unique<QFileDialog>(Playback->fullScreen() ? static_cast<QWidget*>(FlashPlayer) : this);
   dialog->setObjectName(QStringLiteral("OpenDialog"));
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setFileMode(QFileDialog::ExistingFile);
@@ -348,15 +380,32 @@ void TMainForm::OpenClick()
   if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
     return;
   }
+  const bool fullScreen = Playback->fullScreen();
   OpenFile(dialog->selectedFiles().constFirst());
+  // A file picked over the full-screen picture plays on the full screen.
+  if (fullScreen && playable_ && !audioOnly_) {
+    MovieRemote(*FlashPlayer).setFullScreen(true);
+  }
+}
+
+void TMainForm::OpenFiles(const QStringList& paths)
+{
+  if (!paths.isEmpty()) {
+    OpenFile(paths.constFirst());
+  }
 }
 
 void TMainForm::OpenFile(const QString& path)
 {
   const QFileInfo file(path);
   if (!file.isFile()) {
-    ShowProblem(QStringLiteral("Cannot play %1: %2").arg(path, file.exists() ? QStringLiteral("it is not a file")
-                                                                             : QStringLiteral("the file does not exist")));
+    const QString reason = file.exists() ? QStringLiteral("it is not a file") : QStringLiteral("the file does not exist");
+    // Over the picture only when no video plays there: a video that plays goes on being seen.
+    if (CurrentFile().isEmpty() || !playable_) {
+      ShowVideoProblem(QStringLiteral("Cannot play %1: %2").arg(path, reason));
+    } else {
+      ShowProblem(QStringLiteral("Cannot play %1: %2").arg(path, reason));
+    }
     return;
   }
   setCurrentFile(file.absoluteFilePath());
@@ -364,6 +413,7 @@ void TMainForm::OpenFile(const QString& path)
   openFolder_ = file.absolutePath();
   playable_ = true;
   audioOnly_ = false;
+  pictureMessage_->clear();
   PlayFile(chosen);
   Replay->setEnabled(true);
   Convert->setEnabled(true);
@@ -389,8 +439,9 @@ void TMainForm::ProbeAndFit(const QString& path)
   Convert->setEnabled(facts.hasAudio);
   if (!facts.failure.isEmpty()) {
     playable_ = false;
-    ShowProblem(QStringLiteral("Cannot play %1: %2").arg(QFileInfo(path).fileName(), facts.failure));
+    Playback->setPlayable(false);
     ShowNotPlayable();
+    ShowVideoProblem(QStringLiteral("Cannot play %1: %2").arg(QFileInfo(path).fileName(), facts.failure));
     return;
   }
   if (sStatusBar->panelText(1).startsWith(QStringLiteral(" Cannot play"))) {
@@ -417,194 +468,12 @@ void TMainForm::ReplayClick()
   }
 }
 
-bool TMainForm::OwnsInputOf(QObject* watched) const
-{
-  const auto* widget = qobject_cast<const QWidget*>(watched);
-  if (widget == nullptr || QApplication::activeModalWidget() != nullptr) {
-    return false;
-  }
-  // The movie's control is a window of its own while it fills the screen.
-  return widget->window() == this || widget->window() == FlashPlayer;
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-  switch (event->type()) {
-  case QEvent::KeyPress:
-  case QEvent::KeyRelease:
-  case QEvent::ShortcutOverride: {
-    if (!OwnsInputOf(watched)) {
-      break;
-    }
-    const auto& key = static_cast<const QKeyEvent&>(*event);
-    const auto action = PlayerKeyActionFor(key);
-    if (!action || (action->kind != PlayerKeyAction::OpenFile && CurrentFile().isEmpty())) {
-      break;
-    }
-    if (event->type() == QEvent::ShortcutOverride) {
-      event->accept();
-      return true;
-    }
-    // The release is kept from the widget too: a button with the focus would take it for a click.
-    if (event->type() == QEvent::KeyPress) {
-      RunHandler([&] { HandlePlayerKey(key); });
-    }
-    return true;
-  }
-  case QEvent::Wheel:
-    if (watched == FlashPlayer && !CurrentFile().isEmpty() && playable_) {
-      const int steps = static_cast<const QWheelEvent*>(event)->angleDelta().y() / 120;
-      if (steps != 0) {
-        RunHandler([&] { ChangeVolumeBy(steps); });
-      }
-      return true;
-    }
-    break;
-  case QEvent::MouseMove:
-    if (watched == FlashPlayer && fullScreen_) {
-      RunHandler([this] { FullScreenMouseMoved(); });
-    }
-    break;
-  case QEvent::MouseButtonDblClick:
-    if (watched == FlashPlayer && static_cast<const QMouseEvent*>(event)->button() == Qt::LeftButton) {
-      RunHandler([this] { Movie().setFullScreen(!fullScreen_); });
-      return true;
-    }
-    break;
-  default:
-    break;
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-bool TMainForm::HandlePlayerKey(const QKeyEvent& key)
-{
-  const auto action = PlayerKeyActionFor(key);
-  if (!action) {
-    return false;
-  }
-  switch (action->kind) {
-  case PlayerKeyAction::OpenFile:
-    // Opened from the event loop: the key's own handling ends first.
-    QTimer::singleShot(0, this, [this] { RunHandler([this] { OpenClick(); }); });
-    break;
-  case PlayerKeyAction::TogglePause:
-    playing_ ? Movie().pause() : Movie().resume();
-    break;
-  case PlayerKeyAction::SeekBy:
-    SeekBy(action->amount);
-    break;
-  case PlayerKeyAction::GoToStart:
-    Movie().seek(0);
-    break;
-  case PlayerKeyAction::VolumeBy:
-    ChangeVolumeBy(static_cast<int>(action->amount));
-    break;
-  case PlayerKeyAction::ToggleMute:
-    muted_ = !muted_;
-    Movie().setMute(muted_);
-    StoreVolume();
-    break;
-  case PlayerKeyAction::ToggleFullScreen:
-    Movie().setFullScreen(!fullScreen_);
-    break;
-  case PlayerKeyAction::LeaveFullScreen:
-    if (fullScreen_) {
-      Movie().setFullScreen(false);
-    }
-    break;
-  }
-  return true;
-}
-
-void TMainForm::SeekBy(double seconds)
-{
-  const auto position = Movie().position();
-  if (!position) {
-    return;
-  }
-  double target = qMax(0.0, *position + seconds);
-  if (const auto duration = Movie().duration()) {
-    target = qMin(target, *duration);
-  }
-  Movie().seek(target);
-}
-
-void TMainForm::ChangeVolumeBy(int bars)
-{
-  const int level = VolumeLevelOfBars(qBound(0, VolumeBarsOfLevel(volumeLevel_) + bars, kVolumeBars));
-  if (muted_) {
-    muted_ = false;
-    Movie().setMute(false);
-  }
-  volumeLevel_ = level;
-  Movie().setVolume(level);
-  StoreVolume();
-}
-
-void TMainForm::FullScreenChanged(bool fullScreen)
-{
-  fullScreen_ = fullScreen;
-  // The movie hides its controls on the way in and shows them on the way out by itself.
-  fullScreenControlsShown_ = false;
-  if (fullScreen) {
-    stillMouse_->start();
-  } else {
-    stillMouse_->stop();
-    FlashPlayer->unsetCursor();
-  }
-}
-
-void TMainForm::FullScreenMouseMoved()
-{
-  if (!fullScreenControlsShown_) {
-    fullScreenControlsShown_ = true;
-    Movie().showControls();
-  }
-  stillMouse_->start();
-}
-
-void TMainForm::FullScreenMouseStill()
-{
-  if (!fullScreen_) {
-    return;
-  }
-  if (fullScreenControlsShown_) {
-    fullScreenControlsShown_ = false;
-    Movie().hideControls();
-  }
-  FlashPlayer->setCursor(Qt::BlankCursor);
-}
-
-void TMainForm::StoreVolume()
+void TMainForm::StoreVolume(int level, bool muted)
 {
   if (SettingsKeyExists(SettingsKeyPath)) {
-    WriteSetting(SettingsKeyPath, VolumeValue, QString::number(volumeLevel_));
-    WriteSetting(SettingsKeyPath, MuteValue, muted_ ? QStringLiteral("true") : QStringLiteral("false"));
+    WriteSetting(SettingsKeyPath, VolumeValue, QString::number(level));
+    WriteSetting(SettingsKeyPath, MuteValue, muted ? QStringLiteral("true") : QStringLiteral("false"));
   }
-}
-
-void TMainForm::dragEnterEvent(QDragEnterEvent* event)
-{
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (!urls.isEmpty() && urls.constFirst().isLocalFile()) {
-    event->acceptProposedAction();
-  }
-}
-
-void TMainForm::dropEvent(QDropEvent* event)
-{
-  const QList<QUrl> urls = event->mimeData()->urls();
-  if (urls.isEmpty() || !urls.constFirst().isLocalFile()) {
-    return;
-  }
-  event->acceptProposedAction();
-  const QString path = urls.constFirst().toLocalFile();
-  // Played from the event loop, so that the file manager's drag ends at once.
-  QTimer::singleShot(0, this, [this, path] {
-    activateWindow();
-    RunHandler([this, path] { OpenFile(path); });
-  });
 }
 
 void TMainForm::PlayFile(const QString& path)
@@ -615,12 +484,14 @@ void TMainForm::PlayFile(const QString& path)
   {
     QFile movie(kPlayerMovieResource);
     movie.open(QIODevice::ReadOnly);
-    FlashPlayer->setFlashVars(BuildStartParameters(path, volumeLevel_, muted_));
+    FlashPlayer->setFlashVars(BuildStartParameters(path, Playback->volumeLevel(), Playback->muted()));
     FlashPlayer->LoadMovieFromStream(&movie);
   }
   SetCaption(*this, CaptionFor(path));
   // The movie starts playing by itself.
-  playing_ = true;
+  Playback->movieStarted();
+  Playback->setVideoOpen(true);
+  Playback->setPlayable(playable_);
   QApplication::restoreOverrideCursor();
   if (SettingsKeyExists(SettingsKeyPath)) {
     WriteSetting(SettingsKeyPath, LastOpenDirectoryValue, FolderWithSeparator(path));
@@ -633,22 +504,32 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
   const MovieCallReading reading =
       ReadMovieCall(request, [this](const QString& call) { return FlashPlayer->CallFunction(call); });
   if (reading.playing) {
-    playing_ = *reading.playing;
+    Playback->moviePlays(*reading.playing);
   }
   if (reading.fullScreen) {
-    FullScreenChanged(*reading.fullScreen);
+    Playback->movieFullScreen(*reading.fullScreen);
   }
-  if (reading.volume || reading.muted) {
-    if (reading.volume) {
-      volumeLevel_ = VolumeLevelOfBars(VolumeBarsOfLevel(*reading.volume));
-    }
-    if (reading.muted) {
-      muted_ = *reading.muted;
-    }
-    StoreVolume();
-  }
+  Playback->movieVolume(reading.volume, reading.muted);
   if (reading.statusCode == QStringLiteral("NetStream.Play.StreamNotFound") && playable_ && !CurrentFile().isEmpty()) {
-    ShowProblem(QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
+    ShowVideoProblem(
+        QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
+  }
+  CheckEndOfPlay(reading.statusCode);
+}
+
+void TMainForm::CheckEndOfPlay(const QString& statusCode)
+{
+  if (statusCode != QStringLiteral("NetStream.Play.Stop") || CurrentFile().isEmpty() || !playable_) {
+    return;
+  }
+  MovieRemote movie(*FlashPlayer);
+  const auto stoppedAt = movie.position();
+  const auto length = movie.duration();
+  if (!stoppedAt || !length) {
+    return;
+  }
+  if (const auto text = EarlyEndText(QFileInfo(CurrentFile()).fileName(), *stoppedAt, *length)) {
+    ShowVideoProblem(*text);
   }
 }
 

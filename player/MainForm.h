@@ -1,16 +1,15 @@
 #pragma once
 
-#include "player/MovieRemote.h"
-
 #include <QWidget>
 
 #include <memory>
 
+class DesktopInput;
+class FileDrops;
+class PictureMessage;
+class PlaybackController;
 class QFileDialog;
-class QDragEnterEvent;
-class QDropEvent;
 class QIODevice;
-class QKeyEvent;
 class QLabel;
 class QPushButton;
 class PanelStatusBar;
@@ -33,6 +32,8 @@ class TMainForm : public QWidget {
   QPushButton* Convert = nullptr;
   QPushButton* Settings = nullptr;
   PanelStatusBar* sStatusBar = nullptr;
+  // What the player knows of the running movie, and the user's commands to it.
+  PlaybackController* Playback = nullptr;
   // The file-open dialog, made afresh in the folder last used.
   std::unique_ptr<QFileDialog> OpenDialog();
 
@@ -48,6 +49,8 @@ class TMainForm : public QWidget {
   void OpenClick();
   // Opens and plays a file named from outside the dialog (command line, drop) as the Open button does.
   void OpenFile(const QString& path);
+  // Several files named at once (a drop): the first is opened.
+  void OpenFiles(const QStringList& paths);
   void ReplayClick();
   void PlayFile(const QString& path);
   void FlashPlayerFlashCall(const QString& request);
@@ -58,20 +61,20 @@ class TMainForm : public QWidget {
   // Reads the frame size from FFmpeg's report and fits the window to it.
   void ParseVideoSize(const QString& report, const QString& extension);
   // The control gets W x H; the window's outer size becomes W + 16 by H + 110. A picture that would make
-  // the window larger than the screen's available area is scaled down, keeping its shape, and the window
-  // is kept on the screen.
+  // the window larger than the screen's available area is scaled down, keeping its shape; a picture
+  // narrower than the button row is shown centred in a window as wide as the start window. The window
+  // keeps its centre where it was, as far as the screen allows.
   void ResizeToVideo(int width, int height);
 
   // The message of the status bar's second panel.
   void ShowStatus(const QString& text);
   // A problem the user must know of: in the status bar, and on standard error.
   void ShowProblem(const QString& text);
+  // A problem with the video itself: over the picture as well, where the user looks.
+  void ShowVideoProblem(const QString& text);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-  void dragEnterEvent(QDragEnterEvent* event) override;
-  void dropEvent(QDropEvent* event) override;
 
  private:
   QString openFolder_;
@@ -79,30 +82,22 @@ class TMainForm : public QWidget {
   void LayoutParts();
   void LoadSettings();
   QPushButton* AddPanelButton(const QString& name, const QString& caption, const QString& glyph, int left, int width);
-  MovieRemote Movie() const { return MovieRemote(*FlashPlayer); }
+  void WireDesktopHabits();
   void ProbeAndFit(const QString& path);
   void ShowNotPlayable();
   void ShowSplashOverPicture(bool shown);
-  bool HandlePlayerKey(const QKeyEvent& key);
-  void SeekBy(double seconds);
-  void ChangeVolumeBy(int bars);
-  void StoreVolume();
-  void FullScreenChanged(bool fullScreen);
-  void FullScreenMouseMoved();
-  void FullScreenMouseStill();
-  bool OwnsInputOf(QObject* watched) const;
+  // The movie's picture area, above its control bar, in the window's coordinates.
+  QRect PictureArea() const;
+  void CheckEndOfPlay(const QString& statusCode);
+  void StoreVolume(int level, bool muted);
   QString MissingToolText(const QString& name, const QString& path) const;
 
   TSettingsForm* settingsForm_ = nullptr;
+  DesktopInput* input_ = nullptr;
+  FileDrops* drops_ = nullptr;
+  PictureMessage* pictureMessage_ = nullptr;
   QString currentFile_;
-  bool playing_ = false;
-  bool fullScreen_ = false;
-  int volumeLevel_ = 100;
-  bool muted_ = false;
   bool playable_ = true;
-  // In full screen: the controls and the pointer show while the mouse moves.
-  class QTimer* stillMouse_ = nullptr;
-  bool fullScreenControlsShown_ = false;
   bool audioOnly_ = false;
 };
 

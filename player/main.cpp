@@ -1,6 +1,7 @@
 #include "player/AboutForm.h"
 #include "player/MainForm.h"
 #include "player/SettingsForm.h"
+#include "player/desktop/PlayerCommands.h"
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/engine/EnginePool.h"
 #include "runtime/engine/MpvLibrary.h"
@@ -40,7 +41,8 @@ QString FileFromArguments(const QStringList& arguments)
 
 int main(int argc, char** argv)
 {
-  if (const auto answered = AnswerInformationOption(argc, argv, kPlayerInformation)) {
+  const QByteArray gestures = ("Keys and mouse, with a video open:\n" + GesturesHelpText()).toUtf8();
+  if (const auto answered = AnswerInformationOption(argc, argv, kPlayerInformation, gestures.constData())) {
     return *answered;
   }
   // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start, and the

@@ -58,7 +58,8 @@ const ProgramInformation kConverterInformation{
     "  --help      print this text and exit\n"
     "  --version   print the version and exit\n"};
 
-std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information)
+std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information,
+                                           const char* moreHelp)
 {
   if (argc != 2) {
     return std::nullopt;
@@ -67,7 +68,8 @@ std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramI
   if (std::strcmp(argv[1], "--version") == 0) {
     printed = PrintVersion(information);
   } else if (std::strcmp(argv[1], "--help") == 0) {
-    printed = PrintVersion(information) && std::printf("\n%s", information.help) > 0;
+    printed = PrintVersion(information) && std::printf("\n%s", information.help) > 0 &&
+              (moreHelp == nullptr || std::printf("\n%s", moreHelp) > 0);
   } else {
     return std::nullopt;
   }

@@ -14,5 +14,6 @@ extern const ProgramInformation kConverterInformation;
 
 // When the command line is exactly one of "--help" or "--version", prints the answer to standard
 // output and gives the exit code; otherwise gives nothing and the program starts as usual.
-// Needs no QApplication (and so no display).
-std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information);
+// `moreHelp`, when given, follows the help text. Needs no QApplication (and so no display).
+std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information,
+                                           const char* moreHelp = nullptr);

@@ -31,4 +31,11 @@ QString ClockText(double seconds, SkinKind skin)
   return TwoDigits(whole / 60) + QLatin1Char(':') + TwoDigits(whole % 60);
 }
 
+QString LengthClockText(double seconds, SkinKind skin)
+{
+  // A length ends at the end of its last second: it reaches just into the next one.
+  constexpr double kIntoTheLastSecond = 0.0005;
+  return ClockText(std::isfinite(seconds) && seconds > 0 ? seconds + kIntoTheLastSecond : seconds, skin);
+}
+
 }  // namespace classes

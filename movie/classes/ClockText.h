@@ -15,4 +15,8 @@ QString ZeroClockText(SkinKind skin);
 // A time of 0 or less, and one that is not a number, give the zero text.
 QString ClockText(double seconds, SkinKind skin);
 
+// The label text of a length: as ClockText, but a length of whole seconds reads as itself (20.000 s reads
+// 00:20, the length of a 20-second file, where a time of 20.000 s reads 00:19).
+QString LengthClockText(double seconds, SkinKind skin);
+
 }  // namespace classes

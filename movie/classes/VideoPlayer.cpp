@@ -357,7 +357,7 @@ void VideoPlayer::onMetaDataVideo()
   }
   if (metadata.contains(QStringLiteral("duration"))) {
     const double duration = metadata.value(QStringLiteral("duration")).toDouble();
-    timeFull->setText(ClockText(duration, skinKind()));
+    timeFull->setText(LengthClockText(duration, skinKind()));
     if (timeline) {
       timeline->setDuration(duration);
     }

@@ -174,6 +174,8 @@ class VideoPlayer : public flash::display::Sprite {
   bool isCurrentSource(const flash::events::EventDispatcher* source) const;
   void showPreloader(bool shown);
   void fitPicture();
+  // Shows where the stream stands and whether it plays, after the controls were laid out anew.
+  void showStreamState();
   SkinKind skinKind() const;
   flash::display::Stage& stageRef() const;
   std::shared_ptr<flash::display::DisplayObject> partNamed(const QString& name) const;

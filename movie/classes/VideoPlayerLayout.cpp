@@ -152,6 +152,21 @@ void VideoPlayer::onResizeStage()
   if (video) {
     fitPicture();
   }
+  showStreamState();
+}
+
+void VideoPlayer::showStreamState()
+{
+  // The fill and the clock are placed at the width they had when the position last moved; a paused
+  // stream's position does not move again by itself.
+  if (stream) {
+    onTimelineTimer();
+  }
+  // In full screen the play state left the buttons as they were.
+  if (is_showControl && stageRef().displayState() != flash::display::StageDisplayState::FULL_SCREEN) {
+    setButtonShown(playBtn, QStringLiteral("playBtn"), !isVideoPlay);
+    setButtonShown(pauseBtn, QStringLiteral("pauseBtn"), isVideoPlay);
+  }
 }
 
 void VideoPlayer::fitPicture()

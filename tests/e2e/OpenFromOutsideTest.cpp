@@ -99,6 +99,13 @@ TEST_F(OpenFromOutsideTest, AFileDroppedFromAnotherProgramPlays)
     return said.contains("accepted");
   }));
   session.xdo({"mouseup", "1"});
+  // The source proposed a move: the player takes a copy, and the user's file stays where it was.
+  EXPECT_TRUE(DesktopSession::LookUntil([&] {
+    said += source.readAllStandardOutput();
+    return said.contains("dropped ");
+  }));
+  EXPECT_TRUE(said.contains("dropped copy")) << said.toStdString();
+  EXPECT_TRUE(QFile::exists(video));
 
   EXPECT_EQ(session.waitForWindow("^dropped clip$"), window);
   EXPECT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(320, 240 + 74); }));
@@ -119,10 +126,10 @@ TEST_F(OpenFromOutsideTest, AFileThatCannotBePlayedSaysSoInTheStatusBar)
   const QString window = session.waitForWindow("^broken$");
   ASSERT_FALSE(window.isEmpty());
   EXPECT_TRUE(playerSays("Cannot play broken.mp4: Invalid data found when processing input"));
-  // The start picture stays instead of a black movie that pretends to play.
+  // The start picture stays around the message instead of a black movie that pretends to play.
   const QImage shot = session.screenshot(window);
   shot.save(session.home() + "/broken.png");
-  EXPECT_GT(DesktopSession::ColourfulShare(shot, QRect(20, 20, 280, 200)), 0.2);
+  EXPECT_GT(DesktopSession::ColourfulShare(shot, QRect(20, 20, 280, 60)), 0.2);
 }
 
 TEST_F(OpenFromOutsideTest, APlayerCopiedAwayFromItsHelpersNamesWhatIsMissing)

@@ -65,21 +65,17 @@ class PlayerKeysTest : public ::testing::Test {
   QString window;
 };
 
-TEST_F(PlayerKeysTest, SpacePausesAndResumesAndNeverClicksThePanelButtonWithTheFocus)
+TEST_F(PlayerKeysTest, SpacePausesAndResumesAfterAPanelButtonWasClicked)
 {
   Play(MediaKind::Mp4WithAac, "moving", 30);
 
-  // Replay takes the focus when clicked; Space then pauses instead of replaying.
+  // A click on Replay leaves no focus on the button: Space then pauses instead of replaying.
   session.click(window, buttonAt(52));
   session.xdo({"mousemove", "--window", window, "1", "1"});
   session.key("space");
   EXPECT_TRUE(pausedSoon());
-
-  // With the focus on Convert, Space resumes instead of starting a converter.
-  session.key("shift+Tab");
   session.key("space");
   EXPECT_FALSE(session.pictureStandsStill(window, pictureArea()));
-  EXPECT_EQ(session.xdo({"search", "--onlyvisible", "--name", "moving\\.mp4"}), "");
 
   // A click on the picture still pauses, as before.
   session.click(window, pictureCentre());

@@ -355,7 +355,36 @@ TEST_F(VideoPlayerTest, TheElapsedTimeNeverShowsMoreThanTheTotal)
   host.advanceClock(500);
   EXPECT_EQ(movie.timeCurr->text(), "00:04") << "without a length the stream's own time is shown";
   movie.videoinfo->onMetaData({{"duration", 7200.0}});
-  EXPECT_EQ(movie.timeFull->text(), "119:59");
+  EXPECT_EQ(movie.timeFull->text(), "120:00");
+}
+
+TEST(ClockText, LengthsOfWholeSecondsReadAsThemselves)
+{
+  const struct {
+    double seconds;
+    SkinKind skin;
+    QString text;
+  } cases[] = {
+      {20.0, SkinKind::Default, "00:20"},   {180.0, SkinKind::Default, "03:00"},  {20.05, SkinKind::Default, "00:20"},
+      {19.96, SkinKind::Default, "00:19"},  {59.5, SkinKind::Default, "00:59"},   {60.2, SkinKind::Default, "01:00"},
+      {7200, SkinKind::Xml, "02:00:00"},    {0, SkinKind::Default, "00:00"},      {std::nan(""), SkinKind::Xml, "00:00:00"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(classes::LengthClockText(c.seconds, c.skin), c.text) << c.seconds;
+  }
+}
+
+TEST_F(VideoPlayerTest, TheSameTwentySecondsShowTheSameTotalInAnMp4AsInAnFlv)
+{
+  for (const MediaKind kind : {MediaKind::Mp4WithAac, MediaKind::Mp4VideoOnly, MediaKind::FlvWithMp3}) {
+    const QString video = folder->path() + (kind == MediaKind::FlvWithMp3 ? "/twenty.flv" : "/twenty.mp4");
+    ASSERT_TRUE(MakeMedia(kind, video, 20));
+    MovieHost host;
+    ASSERT_TRUE(host.load("type_video=flv&auto_play=true&url=" + video));
+    classes::VideoPlayer& movie = host.movie();
+    EXPECT_TRUE(host.waitFor([&] { return movie.timeFull->text() != "00:00"; }));
+    EXPECT_EQ(movie.timeFull->text(), "00:20") << video.toStdString();
+  }
 }
 
 TEST_F(VideoPlayerTest, WhatCannotBePlayedEndsInStreamNotFoundWithThePlayButtonShown)

@@ -1,7 +1,10 @@
 #include "player/MovieHostBridge.h"
-#include "player/PlayerKeys.h"
+#include "player/desktop/PlayerCommands.h"
+#include "player/desktop/VolumeSteps.h"
 
+#include <QFile>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 #include <cmath>
 
@@ -9,45 +12,76 @@
 
 namespace {
 
-TEST(PlayerKeys, EachKeyHasItsActionAndStep)
+TEST(PlayerKeys, EachKeyHasItsCommandAndStep)
 {
-  using Kind = PlayerKeyAction::Kind;
+  using C = PlayerCommand;
   const struct {
     int key;
     Qt::KeyboardModifiers modifiers;
-    std::optional<Kind> kind;
-    double amount;
+    std::optional<CommandStep> step;
   } cases[] = {
-      {Qt::Key_Space, Qt::NoModifier, Kind::TogglePause, 0},
-      {Qt::Key_Left, Qt::NoModifier, Kind::SeekBy, -5},
-      {Qt::Key_Right, Qt::NoModifier, Kind::SeekBy, 5},
-      {Qt::Key_Left, Qt::ShiftModifier, Kind::SeekBy, -1},
-      {Qt::Key_Right, Qt::ShiftModifier, Kind::SeekBy, 1},
-      {Qt::Key_Up, Qt::NoModifier, Kind::SeekBy, 60},
-      {Qt::Key_Down, Qt::NoModifier, Kind::SeekBy, -60},
-      {Qt::Key_Home, Qt::NoModifier, Kind::GoToStart, 0},
-      {Qt::Key_9, Qt::NoModifier, Kind::VolumeBy, -1},
-      {Qt::Key_0, Qt::KeypadModifier, Kind::VolumeBy, 1},
-      {Qt::Key_M, Qt::NoModifier, Kind::ToggleMute, 0},
-      {Qt::Key_F, Qt::NoModifier, Kind::ToggleFullScreen, 0},
-      {Qt::Key_Escape, Qt::NoModifier, Kind::LeaveFullScreen, 0},
-      {Qt::Key_O, Qt::ControlModifier, Kind::OpenFile, 0},
+      {Qt::Key_Space, Qt::NoModifier, CommandStep{C::TogglePause}},
+      {Qt::Key_Left, Qt::NoModifier, CommandStep{C::SeekBy, -5}},
+      {Qt::Key_Right, Qt::NoModifier, CommandStep{C::SeekBy, 5}},
+      {Qt::Key_Left, Qt::ShiftModifier, CommandStep{C::SeekBy, -1}},
+      {Qt::Key_Right, Qt::ShiftModifier, CommandStep{C::SeekBy, 1}},
+      {Qt::Key_Up, Qt::NoModifier, CommandStep{C::SeekBy, 60}},
+      {Qt::Key_Down, Qt::NoModifier, CommandStep{C::SeekBy, -60}},
+      {Qt::Key_Home, Qt::NoModifier, CommandStep{C::GoToStart}},
+      {Qt::Key_9, Qt::NoModifier, CommandStep{C::VolumeBy, -1}},
+      {Qt::Key_0, Qt::KeypadModifier, CommandStep{C::VolumeBy, 1}},
+      // Keyboards that need Shift for the digits.
+      {Qt::Key_0, Qt::ShiftModifier, CommandStep{C::VolumeBy, 1}},
+      {Qt::Key_M, Qt::NoModifier, CommandStep{C::ToggleMute}},
+      {Qt::Key_F, Qt::NoModifier, CommandStep{C::ToggleFullScreen}},
+      {Qt::Key_F11, Qt::NoModifier, CommandStep{C::ToggleFullScreen}},
+      {Qt::Key_Return, Qt::AltModifier, CommandStep{C::ToggleFullScreen}},
+      {Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, CommandStep{C::ToggleFullScreen}},
+      {Qt::Key_Escape, Qt::NoModifier, CommandStep{C::LeaveFullScreen}},
+      {Qt::Key_O, Qt::ControlModifier, CommandStep{C::OpenFile}},
+      {Qt::Key_Q, Qt::NoModifier, CommandStep{C::Quit}},
+      {Qt::Key_Q, Qt::ControlModifier, CommandStep{C::Quit}},
+      {Qt::Key_W, Qt::ControlModifier, CommandStep{C::Quit}},
       // Keys with other modifiers belong to the desktop and the widgets.
-      {Qt::Key_O, Qt::NoModifier, std::nullopt, 0},
-      {Qt::Key_Left, Qt::ControlModifier, std::nullopt, 0},
-      {Qt::Key_Space, Qt::AltModifier, std::nullopt, 0},
-      {Qt::Key_Tab, Qt::NoModifier, std::nullopt, 0},
-      {Qt::Key_Return, Qt::NoModifier, std::nullopt, 0},
+      {Qt::Key_O, Qt::NoModifier, std::nullopt},
+      {Qt::Key_Left, Qt::ControlModifier, std::nullopt},
+      {Qt::Key_Space, Qt::AltModifier, std::nullopt},
+      {Qt::Key_Tab, Qt::NoModifier, std::nullopt},
+      {Qt::Key_Return, Qt::NoModifier, std::nullopt},
+      {Qt::Key_W, Qt::NoModifier, std::nullopt},
   };
   for (const auto& c : cases) {
     const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers);
-    const auto action = PlayerKeyActionFor(key);
-    ASSERT_EQ(action.has_value(), c.kind.has_value()) << c.key;
-    if (action) {
-      EXPECT_EQ(action->kind, *c.kind) << c.key;
-      EXPECT_EQ(action->amount, c.amount) << c.key;
-    }
+    EXPECT_EQ(CommandForKey(key), c.step) << QKeySequence(c.key | c.modifiers).toString().toStdString();
   }
+  EXPECT_TRUE(NeedsOpenVideo(C::TogglePause));
+  EXPECT_FALSE(NeedsOpenVideo(C::OpenFile));
+  EXPECT_FALSE(NeedsOpenVideo(C::Quit));
+}
+
+TEST(PlayerKeys, EveryGestureIsInTheHelpTextAndTheManualPage)
+{
+  QFile manual(QStringLiteral(KAVO_SOURCE_DIR "/packaging/kavoflvplayer.1"));
+  ASSERT_TRUE(manual.open(QIODevice::ReadOnly));
+  // The manual writes a hyphen as "\-" and a plus as itself.
+  const QString page = QString::fromUtf8(manual.readAll()).replace(QStringLiteral("\\-"), QStringLiteral("-"));
+  const QString help = GesturesHelpText();
+  for (const Gesture& gesture : PlayerGestures()) {
+    for (const QKeyCombination key : gesture.keys) {
+      const QString name = QKeySequence(key).toString(QKeySequence::PortableText);
+      EXPECT_TRUE(help.contains(name)) << name.toStdString();
+      EXPECT_TRUE(page.contains(name)) << name.toStdString();
+    }
+    EXPECT_TRUE(help.contains(QString::fromUtf8(gesture.description))) << gesture.description;
+    EXPECT_TRUE(page.contains(QString::fromUtf8(gesture.description))) << gesture.description;
+  }
+  for (const MouseGesture mouse : {MouseGesture::ClickOnPicture, MouseGesture::DoubleClickOnPicture,
+                                   MouseGesture::WheelUp, MouseGesture::WheelDown, MouseGesture::DropFiles}) {
+    EXPECT_TRUE(CommandForMouse(mouse).has_value());
+  }
+  EXPECT_EQ(CommandForMouse(MouseGesture::DoubleClickOnPicture), CommandStep{PlayerCommand::ToggleFullScreen});
+  EXPECT_TRUE(page.contains(QStringLiteral("double-click on the picture")));
+  EXPECT_TRUE(page.contains(QStringLiteral("drop a file on the window")));
 }
 
 TEST(PlayerKeys, VolumeLevelsLightWholeBarsAndReadBackAsTheSameBars)

@@ -274,6 +274,18 @@ TEST_F(MainFormTest, OpenedFilesEnableConvertForASoundTrackAndNameWhatCannotBePl
     if (c.splash && form.FlashPlayer->isVisible()) {
       EXPECT_LE(form.Splash->geometry().bottom(), form.FlashPlayer->geometry().bottom() - 25) << c.name.toStdString();
     }
+    // What cannot be played is said over the picture too, whole, inside the window.
+    const auto* message = form.findChild<QLabel*>(QStringLiteral("PictureMessage"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->isVisible(), c.message.startsWith(" Cannot play")) << c.name.toStdString();
+    if (message->isVisible()) {
+      EXPECT_EQ(" " + message->text(), c.message);
+      EXPECT_TRUE(form.rect().contains(message->geometry())) << c.name.toStdString();
+      EXPECT_GE(message->height(), message->heightForWidth(message->width())) << c.name.toStdString();
+      // Above the start picture and the movie.
+      EXPECT_GT(form.children().indexOf(message), form.children().indexOf(form.Splash));
+      EXPECT_GT(form.children().indexOf(message), form.children().indexOf(form.FlashPlayer));
+    }
   }
 }
 
@@ -282,6 +294,8 @@ TEST_F(MainFormTest, AMissingFileKeepsTheStartWindowAndSaysSo)
   TMainForm form;
   form.OpenFile(home.path() + "/gone.flv");
   EXPECT_EQ(form.sStatusBar->panelText(1), " Cannot play " + home.path() + "/gone.flv: the file does not exist");
+  EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("PictureMessage"))->text(),
+            "Cannot play " + home.path() + "/gone.flv: the file does not exist");
   EXPECT_EQ(form.windowTitle(), "Kavo FLV Player");
   EXPECT_FALSE(form.Replay->isEnabled());
   EXPECT_TRUE(form.FlashPlayer->isHidden());

@@ -1,4 +1,4 @@
-#include "player/MovieRemote.h"
+#include "player/desktop/MovieRemote.h"
 
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/external/ExternalApiXml.h"

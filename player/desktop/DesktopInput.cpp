@@ -1,0 +1,200 @@
+#include "player/desktop/DesktopInput.h"
+
+#include "player/desktop/MovieRemote.h"
+#include "player/desktop/PlaybackController.h"
+#include "runtime/FlashPlayerControl.h"
+#include "shared/ErrorReport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWheelEvent>
+
+namespace {
+
+constexpr int kStillMouseMs = 2000;
+
+bool IsButtonKey(const QKeyEvent& key)
+{
+  const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+  return modifiers == Qt::NoModifier &&
+         (key.key() == Qt::Key_Space || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter);
+}
+
+}  // namespace
+
+DesktopInput::DesktopInput(QWidget& window, TFlashPlayerControl& control, PlaybackController& controller)
+    : QObject(&window), window_(window), control_(control), controller_(controller)
+{
+  clickWait_ = new QTimer(this);
+  clickWait_->setSingleShot(true);
+  clickWait_->setInterval(QApplication::doubleClickInterval());
+  connect(clickWait_, &QTimer::timeout, this, [this] { RunHandler([this] { clickSettled(); }); });
+
+  stillMouse_ = new QTimer(this);
+  stillMouse_->setSingleShot(true);
+  stillMouse_->setInterval(kStillMouseMs);
+  connect(stillMouse_, &QTimer::timeout, this, [this] { RunHandler([this] { mouseStillInFullScreen(); }); });
+  connect(&controller_, &PlaybackController::fullScreenChanged, this, &DesktopInput::fullScreenChanged);
+  // A click still waiting was meant for the movie that was there.
+  connect(&controller_, &PlaybackController::movieReplaced, clickWait_, &QTimer::stop);
+
+  qApp->installEventFilter(this);
+}
+
+bool DesktopInput::ownsInputOf(QObject* watched) const
+{
+  const auto* widget = qobject_cast<const QWidget*>(watched);
+  if (widget == nullptr || QApplication::activeModalWidget() != nullptr) {
+    return false;
+  }
+  return widget->window() == &window_ || widget->window() == &control_;
+}
+
+bool DesktopInput::eventFilter(QObject* watched, QEvent* event)
+{
+  switch (event->type()) {
+  case QEvent::KeyPress:
+  case QEvent::KeyRelease:
+  case QEvent::ShortcutOverride:
+    return takeKey(watched, event);
+  case QEvent::Wheel:
+    if (watched == &control_ && controller_.takes(PlayerCommand::VolumeBy)) {
+      const int steps = static_cast<const QWheelEvent*>(event)->angleDelta().y() / 120;
+      if (const auto step = CommandForMouse(steps > 0 ? MouseGesture::WheelUp : MouseGesture::WheelDown);
+          step && steps != 0) {
+        RunHandler([&] { controller_.run({step->command, step->amount * qAbs(steps)}); });
+      }
+      return true;
+    }
+    break;
+  case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonRelease:
+  case QEvent::MouseButtonDblClick:
+    if (watched == &control_) {
+      return takePictureClick(event);
+    }
+    break;
+  case QEvent::MouseMove:
+    if (watched == &control_ && controller_.fullScreen()) {
+      RunHandler([this] { mouseMovedInFullScreen(); });
+    }
+    break;
+  default:
+    break;
+  }
+  return false;
+}
+
+bool DesktopInput::takeKey(QObject* watched, QEvent* event)
+{
+  if (!ownsInputOf(watched)) {
+    return false;
+  }
+  const auto& key = static_cast<const QKeyEvent&>(*event);
+  // A button the user moved to with Tab takes its own keys (buttons never take the focus from a click).
+  if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget()); button != nullptr && IsButtonKey(key)) {
+    if (event->type() == QEvent::KeyPress && key.key() != Qt::Key_Space && button->isEnabled()) {
+      button->animateClick();
+      return true;
+    }
+    return false;
+  }
+  const auto step = CommandForKey(key);
+  if (!step || !controller_.takes(step->command)) {
+    return false;
+  }
+  if (event->type() == QEvent::ShortcutOverride) {
+    event->accept();
+    return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    RunHandler([&] { controller_.run(*step); });
+  }
+  // The release is kept from the widgets too.
+  return true;
+}
+
+bool DesktopInput::onPicture(const QMouseEvent& event) const
+{
+  if (!controller_.takes(PlayerCommand::TogglePause)) {
+    return false;
+  }
+  const bool controlsShown = !controller_.fullScreen() || fullScreenControlsShown_;
+  QRect picture = control_.rect();
+  if (controlsShown) {
+    picture.setBottom(picture.bottom() - kMovieControlBarHeight);
+  }
+  return picture.contains(event.position().toPoint());
+}
+
+bool DesktopInput::takePictureClick(QEvent* event)
+{
+  const auto& mouse = static_cast<const QMouseEvent&>(*event);
+  if (mouse.button() != Qt::LeftButton) {
+    return false;
+  }
+  switch (event->type()) {
+  case QEvent::MouseButtonPress:
+    pressTaken_ = onPicture(mouse);
+    if (pressTaken_ && !clickWait_->isActive()) {
+      clickWait_->start();
+    }
+    return pressTaken_;
+  case QEvent::MouseButtonRelease:
+    return std::exchange(pressTaken_, false);
+  case QEvent::MouseButtonDblClick:
+    pressTaken_ = onPicture(mouse) || clickWait_->isActive();
+    if (pressTaken_) {
+      clickWait_->stop();
+      if (const auto step = CommandForMouse(MouseGesture::DoubleClickOnPicture)) {
+        RunHandler([&] { controller_.run(*step); });
+      }
+    }
+    return pressTaken_;
+  default:
+    return false;
+  }
+}
+
+void DesktopInput::clickSettled()
+{
+  if (const auto step = CommandForMouse(MouseGesture::ClickOnPicture)) {
+    controller_.run(*step);
+  }
+}
+
+void DesktopInput::fullScreenChanged(bool fullScreen)
+{
+  // The movie hides its controls on the way in and shows them on the way out by itself.
+  fullScreenControlsShown_ = false;
+  if (fullScreen) {
+    stillMouse_->start();
+  } else {
+    stillMouse_->stop();
+    control_.unsetCursor();
+  }
+}
+
+void DesktopInput::mouseMovedInFullScreen()
+{
+  if (!fullScreenControlsShown_) {
+    fullScreenControlsShown_ = true;
+    MovieRemote(control_).showControls();
+  }
+  stillMouse_->start();
+}
+
+void DesktopInput::mouseStillInFullScreen()
+{
+  if (!controller_.fullScreen()) {
+    return;
+  }
+  if (fullScreenControlsShown_) {
+    fullScreenControlsShown_ = false;
+    MovieRemote(control_).hideControls();
+  }
+  control_.setCursor(Qt::BlankCursor);
+}
