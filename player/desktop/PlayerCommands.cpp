@@ -104,7 +104,7 @@ QString GesturesHelpText()
       ways << MouseText(gesture.mouse);
     }
     const QString left = ways.join(QStringLiteral(", "));
-    text += QStringLiteral("  %1  %2\n").arg(left.leftJustified(46), QString::fromUtf8(gesture.description));
+    text += QStringLiteral("  %1  %2\n").arg(left.leftJustified(48), QString::fromUtf8(gesture.description));
   }
   return text;
 }

@@ -26,6 +26,8 @@ while read -r name program option first_line must_contain; do
 done <<TABLE
 kavoflvplayer    player    --version kavoflvplayer_${version}_(Build_1011)    Kavo_FLV_Player
 kavoflvplayer    player    --help    kavoflvplayer_${version}_(Build_1011)    Usage:_kavoflvplayer_[FILE]
+kavoflvplayer    player    --help    kavoflvplayer_${version}_(Build_1011)    F,_F11,_Alt+Return,_double-click_on_the_picture
+kavoflvplayer    player    --help    kavoflvplayer_${version}_(Build_1011)    Q,_Ctrl+Q,_Ctrl+W
 kavomp3converter converter --version kavomp3converter_${version}_(Build_1011) Kavo_MP3_Converter
 kavomp3converter converter --help    kavomp3converter_${version}_(Build_1011) Usage:_kavomp3converter_VIDEO_OUTPUT-FOLDER_QUALITY_SHOW-AFTERWARDS
 TABLE
