@@ -15,6 +15,9 @@
 #include "player/desktop/MovieRemote.h"
 #include "player/desktop/PictureMessage.h"
 #include "player/desktop/PlaybackController.h"
+#include "player/desktop/PlayerMenu.h"
+#include "player/desktop/PositionText.h"
+#include "player/desktop/StateFolder.h"
 #include "player/desktop/WindowPlacement.h"
 #include "runtime/FlashPlayerControl.h"
 #include "shared/ErrorReport.h"
@@ -27,8 +30,10 @@
 #include "movie/MovieResource.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QFile>
+#include <QMenu>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -50,7 +55,10 @@ const QSize kStartOuterSize(336, 325);
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
+TMainForm::TMainForm(QWidget* parent)
+    : QWidget(parent),
+      resumePositions_(PlayerStateFolder() + QStringLiteral("/positions.json")),
+      recentFiles_(PlayerStateFolder() + QStringLiteral("/recent.json"))
 {
   setObjectName(QStringLiteral("MainClient"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -135,6 +143,14 @@ void TMainForm::WireDesktopHabits()
     activateWindow();
     RunHandler([&] { OpenFiles(paths); });
   });
+  connect(Playback, &PlaybackController::neighbourRequested, this,
+          [this](int direction) { RunHandler([&] { PlayNeighbour(direction); }); });
+  connect(Playback, &PlaybackController::windowCommandRequested, this,
+          [this](PlayerCommand command) { RunHandler([&] { RunWindowCommand(static_cast<int>(command)); }); });
+  connect(Playback, &PlaybackController::notice, this, &TMainForm::ShowNotice);
+  connect(Playback, &PlaybackController::fullScreenChanged, this, [this] { PlacePictureMessage(); });
+  connect(input_, &DesktopInput::menuRequested, this,
+          [this](const QPoint& at) { RunHandler([&] { ShowPlayerMenu(at); }); });
   // Keys go to the window, not to the first button, until the user moves with Tab.
   setFocusPolicy(Qt::ClickFocus);
   setFocus();
@@ -165,7 +181,9 @@ void TMainForm::LayoutParts()
   sStatusBar->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
   Panel->setGeometry(0, h - kStatusBarHeight - kPanelHeight, w, kPanelHeight);
   FlashPlayer->setGeometry(0, 0, w, qMax(0, h - kStatusBarHeight - kPanelHeight));
-  pictureMessage_->placeOver(PictureArea());
+  if (pictureMessage_->parentWidget() == this) {
+    pictureMessage_->placeOver(PictureArea());
+  }
 }
 
 QRect TMainForm::PictureArea() const
@@ -230,7 +248,8 @@ void TMainForm::ShowProblem(const QString& text)
 void TMainForm::ShowVideoProblem(const QString& text)
 {
   ShowProblem(text);
-  pictureMessage_->showText(text, PictureArea());
+  PlacePictureMessage();
+  pictureMessage_->showText(text, Playback->fullScreen() ? FlashPlayer->rect() : PictureArea());
 }
 
 void TMainForm::LoadSettings()
@@ -258,6 +277,7 @@ void TMainForm::LoadSettings()
 void TMainForm::setDialogs(TSettingsForm* settings, TAboutForm* about)
 {
   settingsForm_ = settings;
+  aboutForm_ = about;
   settingsForm_->setAboutForm(about);
 }
 
@@ -381,7 +401,7 @@ void TMainForm::OpenClick()
     return;
   }
   const bool fullScreen = Playback->fullScreen();
-  OpenFile(dialog->selectedFiles().constFirst());
+  OpenFiles({dialog->selectedFiles().constFirst()});
   // A file picked over the full-screen picture plays on the full screen.
   if (fullScreen && playable_ && !audioOnly_) {
     MovieRemote(*FlashPlayer).setFullScreen(true);
@@ -390,8 +410,33 @@ void TMainForm::OpenClick()
 
 void TMainForm::OpenFiles(const QStringList& paths)
 {
-  if (!paths.isEmpty()) {
-    OpenFile(paths.constFirst());
+  if (paths.isEmpty()) {
+    return;
+  }
+  playList_.setFiles(paths);
+  OpenFile(paths.constFirst());
+}
+
+void TMainForm::OpenListed(const QString& path)
+{
+  const bool fullScreen = Playback->fullScreen();
+  OpenFile(path);
+  if (fullScreen && playable_ && !audioOnly_) {
+    MovieRemote(*FlashPlayer).setFullScreen(true);
+  }
+}
+
+void TMainForm::PlayNeighbour(int direction)
+{
+  if (CurrentFile().isEmpty()) {
+    return;
+  }
+  const std::optional<QString> next =
+      playList_.size() > 1 ? playList_.step(direction) : NeighbourInFolder(CurrentFile(), direction);
+  if (next) {
+    OpenListed(*next);
+  } else {
+    ShowNotice(direction > 0 ? QStringLiteral("This is the last video") : QStringLiteral("This is the first video"));
   }
 }
 
@@ -408,13 +453,20 @@ void TMainForm::OpenFile(const QString& path)
     }
     return;
   }
+  RememberPosition();
   setCurrentFile(file.absoluteFilePath());
   const QString chosen = CurrentFile();
   openFolder_ = file.absolutePath();
   playable_ = true;
   audioOnly_ = false;
   pictureMessage_->clear();
+  pendingResume_ = resumePositions_.resumeAt(file);
+  if (!resumePositions_.setAside().isEmpty()) {
+    ShowProblem(QStringLiteral("The remembered positions could not be read; they were kept as %1")
+                    .arg(resumePositions_.setAside()));
+  }
   PlayFile(chosen);
+  recentFiles_.add(chosen);
   Replay->setEnabled(true);
   Convert->setEnabled(true);
   ProbeAndFit(chosen);
@@ -490,7 +542,7 @@ void TMainForm::PlayFile(const QString& path)
   SetCaption(*this, CaptionFor(path));
   // The movie starts playing by itself.
   Playback->movieStarted();
-  Playback->setVideoOpen(true);
+  Playback->setVideoFile(path);
   Playback->setPlayable(playable_);
   QApplication::restoreOverrideCursor();
   if (SettingsKeyExists(SettingsKeyPath)) {
@@ -514,23 +566,116 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
     ShowVideoProblem(
         QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
   }
-  CheckEndOfPlay(reading.statusCode);
+  FollowStreamStatus(reading.statusCode);
 }
 
-void TMainForm::CheckEndOfPlay(const QString& statusCode)
+void TMainForm::FollowStreamStatus(const QString& statusCode)
 {
-  if (statusCode != QStringLiteral("NetStream.Play.Stop") || CurrentFile().isEmpty() || !playable_) {
+  if (CurrentFile().isEmpty() || !playable_) {
     return;
   }
+  if (statusCode == QStringLiteral("NetStream.Play.Start")) {
+    Playback->streamStarted();
+    if (const auto position = std::exchange(pendingResume_, std::nullopt)) {
+      MovieRemote(*FlashPlayer).seek(*position);
+      ShowNotice(QStringLiteral("Resumed at %1 — Home to start over").arg(PositionText(*position)));
+    }
+  } else if (statusCode == QStringLiteral("NetStream.Play.Stop")) {
+    const bool early = EndedEarly();
+    RememberPosition();
+    // The next video of the list follows one that played to its end.
+    if (!early && playList_.size() > 1) {
+      if (const auto next = playList_.step(1)) {
+        QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { OpenListed(path); }); });
+      }
+    }
+  }
+}
+
+bool TMainForm::EndedEarly()
+{
   MovieRemote movie(*FlashPlayer);
   const auto stoppedAt = movie.position();
   const auto length = movie.duration();
   if (!stoppedAt || !length) {
-    return;
+    return false;
   }
   if (const auto text = EarlyEndText(QFileInfo(CurrentFile()).fileName(), *stoppedAt, *length)) {
     ShowVideoProblem(*text);
+    return true;
   }
+  return false;
+}
+
+void TMainForm::RememberPosition()
+{
+  if (CurrentFile().isEmpty() || !playable_ || audioOnly_) {
+    return;
+  }
+  MovieRemote movie(*FlashPlayer);
+  const auto position = movie.position();
+  const auto length = movie.duration();
+  if (position && length) {
+    resumePositions_.remember(QFileInfo(CurrentFile()), *position, *length);
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+  RunHandler([this] { RememberPosition(); });
+  QWidget::closeEvent(event);
+}
+
+void TMainForm::PlacePictureMessage()
+{
+  QWidget* host = Playback->fullScreen() ? static_cast<QWidget*>(FlashPlayer) : this;
+  if (pictureMessage_->parentWidget() != host) {
+    const bool shown = pictureMessage_->isVisible();
+    pictureMessage_->setParent(host);
+    pictureMessage_->setVisible(shown);
+  }
+  pictureMessage_->placeOver(host == this ? PictureArea() : FlashPlayer->rect().adjusted(0, 0, 0, -kMovieControlBarHeight));
+}
+
+void TMainForm::ShowNotice(const QString& text)
+{
+  PlacePictureMessage();
+  const QRect picture = Playback->fullScreen() ? FlashPlayer->rect().adjusted(0, 0, 0, -kMovieControlBarHeight)
+                                               : PictureArea();
+  pictureMessage_->flash(text, picture);
+}
+
+void TMainForm::RunWindowCommand(int command)
+{
+  switch (static_cast<PlayerCommand>(command)) {
+  case PlayerCommand::ConvertToMp3:
+    if (Convert->isEnabled()) {
+      ConvertClick();
+    }
+    break;
+  case PlayerCommand::ShowSettings:
+    SettingsClick();
+    break;
+  case PlayerCommand::ShowAbout:
+    if (aboutForm_ != nullptr) {
+      aboutForm_->exec();
+    }
+    break;
+  default:
+    break;
+  }
+}
+
+void TMainForm::ShowPlayerMenu(const QPoint& globalPosition)
+{
+  std::unique_ptr<QMenu> menu = BuildPlayerMenu(
+      *Playback, recentFiles_.files(),
+      [this](const QString& file) {
+        QTimer::singleShot(0, this, [this, file] { RunHandler([&] { OpenFiles({file}); }); });
+      },
+      Playback->fullScreen() ? static_cast<QWidget*>(FlashPlayer) : this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu.release()->popup(globalPosition);
 }
 
 void TMainForm::FlashPlayerLoadExternalResourceAsync(const QString& path, QIODevice** stream)

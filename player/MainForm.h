@@ -1,8 +1,13 @@
 #pragma once
 
+#include "player/desktop/PlayList.h"
+#include "player/desktop/RecentFiles.h"
+#include "player/desktop/ResumePositions.h"
+
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class DesktopInput;
 class FileDrops;
@@ -49,8 +54,10 @@ class TMainForm : public QWidget {
   void OpenClick();
   // Opens and plays a file named from outside the dialog (command line, drop) as the Open button does.
   void OpenFile(const QString& path);
-  // Several files named at once (a drop): the first is opened.
+  // Several files named at once (the command line, a drop) make the play list; the first is opened.
   void OpenFiles(const QStringList& paths);
+  // The next (1) or previous (-1) video: of the play list, or of the folder for a single video.
+  void PlayNeighbour(int direction);
   void ReplayClick();
   void PlayFile(const QString& path);
   void FlashPlayerFlashCall(const QString& request);
@@ -75,6 +82,7 @@ class TMainForm : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QString openFolder_;
@@ -88,11 +96,27 @@ class TMainForm : public QWidget {
   void ShowSplashOverPicture(bool shown);
   // The movie's picture area, above its control bar, in the window's coordinates.
   QRect PictureArea() const;
-  void CheckEndOfPlay(const QString& statusCode);
+  // Follows the stream's status: the kept speed and position when it starts, the next video at its end.
+  void FollowStreamStatus(const QString& statusCode);
+  // True when the video stopped before its stated length (and says so).
+  bool EndedEarly();
+  void RememberPosition();
+  void ShowNotice(const QString& text);
+  // The widget the message goes over: the movie's control while it fills the screen, else the window.
+  void PlacePictureMessage();
+  void RunWindowCommand(int command);
+  void ShowPlayerMenu(const QPoint& globalPosition);
+  // Opens one file of the play list (the list stays as it is).
+  void OpenListed(const QString& path);
   void StoreVolume(int level, bool muted);
   QString MissingToolText(const QString& name, const QString& path) const;
 
   TSettingsForm* settingsForm_ = nullptr;
+  TAboutForm* aboutForm_ = nullptr;
+  PlayList playList_;
+  ResumePositions resumePositions_;
+  RecentFiles recentFiles_;
+  std::optional<double> pendingResume_;
   DesktopInput* input_ = nullptr;
   FileDrops* drops_ = nullptr;
   PictureMessage* pictureMessage_ = nullptr;

@@ -19,10 +19,11 @@
 
 namespace {
 
-// The file named on the command line: the first argument that is not an option, or the one after "--";
-// a "file:" address stands for its local path.
-QString FileFromArguments(const QStringList& arguments)
+// The files named on the command line, in their order: the arguments that are not options, and all after
+// "--"; a "file:" address stands for its local path.
+QStringList FilesFromArguments(const QStringList& arguments)
 {
+  QStringList files;
   bool optionsEnded = false;
   for (const QString& argument : arguments.mid(1)) {
     if (!optionsEnded && argument == QStringLiteral("--")) {
@@ -32,9 +33,9 @@ QString FileFromArguments(const QStringList& arguments)
     if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
       continue;
     }
-    return argument.startsWith(QStringLiteral("file:")) ? QUrl(argument).toLocalFile() : argument;
+    files << (argument.startsWith(QStringLiteral("file:")) ? QUrl(argument).toLocalFile() : argument);
   }
-  return {};
+  return files;
 }
 
 }  // namespace
@@ -55,7 +56,7 @@ int main(int argc, char** argv)
   for (int i = 0; i < argc; ++i) {
     rawArguments << QString::fromLocal8Bit(argv[i]);
   }
-  const QString rawFile = FileFromArguments(rawArguments);
+  const QString rawFile = FilesFromArguments(rawArguments).value(0);
   const bool fileNamed = !rawFile.isEmpty();
   if (const QFileInfo named(rawFile); fileNamed && named.isFile()) {
     earlyLoad = engine::EnginePool::LoadAhead(named.absoluteFilePath());
@@ -64,7 +65,8 @@ int main(int argc, char** argv)
   }
   QApplication application(argc, argv);
   auto mediaEngines = std::make_shared<engine::EnginePool>();
-  const QString file = FileFromArguments(QApplication::arguments());
+  const QStringList files = FilesFromArguments(QApplication::arguments());
+  const QString file = files.value(0);
   if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
     mediaEngines->preload(named.absoluteFilePath(),
                           earlyLoad.valid() ? earlyLoad.get() : engine::EnginePool::EarlyLoad{});
@@ -89,8 +91,8 @@ int main(int argc, char** argv)
     aboutForm = std::make_unique<TAboutForm>(settingsForm.get());
     mainForm.setDialogs(settingsForm.get(), aboutForm.get());
   });
-  if (!file.isEmpty()) {
-    QTimer::singleShot(0, &mainForm, [&mainForm, file] { RunHandler([&] { mainForm.OpenFile(file); }); });
+  if (!files.isEmpty()) {
+    QTimer::singleShot(0, &mainForm, [&mainForm, files] { RunHandler([&] { mainForm.OpenFiles(files); }); });
   }
   return QApplication::exec();
 }

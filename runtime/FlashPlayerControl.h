@@ -61,6 +61,7 @@ class TFlashPlayerControl : public QWidget {
   // The media engines of the movies loaded from now on (the program's own, which may already have begun
   // to open the file a movie will play).
   void setMediaEngines(std::shared_ptr<engine::EnginePool> engines) { mediaEngines_ = std::move(engines); }
+  engine::EnginePool& mediaEngines() const { return *mediaEngines_; }
 
   // Calls a function the movie registered; `request` and the answer are external API XML. Empty text when
   // no movie runs, the request cannot be read or names no function.

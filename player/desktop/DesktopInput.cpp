@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -75,6 +76,12 @@ bool DesktopInput::eventFilter(QObject* watched, QEvent* event)
   case QEvent::MouseButtonDblClick:
     if (watched == &control_) {
       return takePictureClick(event);
+    }
+    break;
+  case QEvent::ContextMenu:
+    if (watched == &control_ && CommandForMouse(MouseGesture::RightClick)) {
+      emit menuRequested(static_cast<const QContextMenuEvent*>(event)->globalPos());
+      return true;
     }
     break;
   case QEvent::MouseMove:

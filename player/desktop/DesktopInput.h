@@ -24,6 +24,10 @@ class DesktopInput : public QObject {
   // How high the movie's control bar is at the bottom of its area while the controls show.
   static constexpr int kMovieControlBarHeight = 25;
 
+ signals:
+  // The user asked for the picture's menu at this point of the screen.
+  void menuRequested(const QPoint& globalPosition);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

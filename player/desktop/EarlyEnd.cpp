@@ -1,18 +1,8 @@
 #include "player/desktop/EarlyEnd.h"
 
+#include "player/desktop/PositionText.h"
+
 #include <cmath>
-
-namespace {
-
-QString Clock(double seconds)
-{
-  const auto whole = static_cast<qint64>(std::floor(seconds));
-  const QString minutesAndSeconds =
-      QStringLiteral("%1:%2").arg(whole / 60 % 60, 2, 10, QLatin1Char('0')).arg(whole % 60, 2, 10, QLatin1Char('0'));
-  return whole >= 3600 ? QStringLiteral("%1:%2").arg(whole / 3600).arg(minutesAndSeconds) : minutesAndSeconds;
-}
-
-}  // namespace
 
 std::optional<QString> EarlyEndText(const QString& fileName, double stoppedAt, double statedLength)
 {
@@ -25,5 +15,5 @@ std::optional<QString> EarlyEndText(const QString& fileName, double stoppedAt, d
     return std::nullopt;
   }
   return QStringLiteral("%1 ended early, at %2 of %3: the file is cut short")
-      .arg(fileName, Clock(stoppedAt), Clock(statedLength));
+      .arg(fileName, PositionText(stoppedAt), PositionText(statedLength));
 }

@@ -1,6 +1,7 @@
 #include "player/desktop/PictureMessage.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 
 namespace {
 
@@ -18,10 +19,22 @@ PictureMessage::PictureMessage(QWidget* parent) : QLabel(parent)
   setStyleSheet(QStringLiteral("QLabel#PictureMessage { background: rgba(0, 0, 0, 200); color: white; padding: %1px; }")
                     .arg(kMargin));
   hide();
+  flashEnd_ = new QTimer(this);
+  flashEnd_->setSingleShot(true);
+  connect(flashEnd_, &QTimer::timeout, this, [this] {
+    if (lasting_.isEmpty()) {
+      hide();
+    } else {
+      setText(lasting_);
+      placeOver(picture_);
+    }
+  });
 }
 
 void PictureMessage::showText(const QString& text, const QRect& picture)
 {
+  flashEnd_->stop();
+  lasting_ = text;
   setText(text);
   placeOver(picture);
   show();
@@ -39,8 +52,19 @@ void PictureMessage::placeOver(const QRect& picture)
   setGeometry(picture.left(), picture.top() + (picture.height() - height) / 2, width, height);
 }
 
+void PictureMessage::flash(const QString& text, const QRect& picture, int ms)
+{
+  setText(text);
+  placeOver(picture);
+  show();
+  raise();
+  flashEnd_->start(ms);
+}
+
 void PictureMessage::clear()
 {
+  flashEnd_->stop();
+  lasting_.clear();
   hide();
   setText(QString());
 }

@@ -23,8 +23,10 @@ class PlaybackController : public QObject {
   bool playing() const { return playing_; }
   bool fullScreen() const { return fullScreen_; }
 
-  // A video is open and can be played: commands that act on a video are taken.
-  void setVideoOpen(bool open) { videoOpen_ = open; }
+  // The video open now (empty before the first): commands that act on a video are taken while there is one.
+  void setVideoFile(const QString& path) { videoFile_ = path; }
+  QString videoFile() const { return videoFile_; }
+  double speed() const;
   void setPlayable(bool playable) { playable_ = playable; }
   bool takes(PlayerCommand command) const;
 
@@ -33,6 +35,8 @@ class PlaybackController : public QObject {
 
   // A new movie was loaded: it starts playing by itself, in the normal display state.
   void movieStarted();
+  // The movie's stream began to play: it takes the speed the user chose.
+  void streamStarted();
   // What the movie reported through its calls.
   void moviePlays(bool playing) { playing_ = playing; }
   void movieFullScreen(bool fullScreen);
@@ -46,13 +50,23 @@ class PlaybackController : public QObject {
   void fullScreenChanged(bool fullScreen);
   // Another movie took the place of the one the user was working.
   void movieReplaced();
+  // The next (1) or previous (-1) video is asked for.
+  void neighbourRequested(int direction);
+  // A command of the window's own: Convert to MP3, Settings, About.
+  void windowCommandRequested(PlayerCommand command);
+  // A short word over the picture on what a command did.
+  void notice(const QString& text);
 
  private:
   void seekBy(double seconds);
   void changeVolumeBy(int bars);
+  void setSpeedStep(int step);
+  void stepFrames(int frames);
+  void takeScreenshot();
 
   TFlashPlayerControl& control_;
-  bool videoOpen_ = false;
+  QString videoFile_;
+  int speedStep_;
   bool playable_ = true;
   bool playing_ = false;
   bool fullScreen_ = false;

@@ -6,7 +6,48 @@
 
 bool NeedsOpenVideo(PlayerCommand command)
 {
-  return command != PlayerCommand::OpenFile && command != PlayerCommand::Quit;
+  switch (command) {
+  case PlayerCommand::OpenFile:
+  case PlayerCommand::Quit:
+  case PlayerCommand::ShowSettings:
+  case PlayerCommand::ShowAbout:
+  case PlayerCommand::ShowMenu:
+    return false;
+  default:
+    return true;
+  }
+}
+
+QString MenuText(PlayerCommand command)
+{
+  switch (command) {
+  case PlayerCommand::OpenFile:
+    return QStringLiteral("Open…");
+  case PlayerCommand::TogglePause:
+    return QStringLiteral("Play/Pause");
+  case PlayerCommand::NextVideo:
+    return QStringLiteral("Next");
+  case PlayerCommand::PreviousVideo:
+    return QStringLiteral("Previous");
+  case PlayerCommand::ToggleFullScreen:
+    return QStringLiteral("Full Screen");
+  case PlayerCommand::TakeScreenshot:
+    return QStringLiteral("Take Screenshot");
+  case PlayerCommand::ConvertToMp3:
+    return QStringLiteral("Convert to MP3");
+  case PlayerCommand::ShowSettings:
+    return QStringLiteral("Settings…");
+  case PlayerCommand::ShowAbout:
+    return QStringLiteral("About");
+  case PlayerCommand::Quit:
+    return QStringLiteral("Quit");
+  case PlayerCommand::NormalSpeed:
+    return QStringLiteral("Normal Speed");
+  case PlayerCommand::SpeedBy:
+    return QStringLiteral("Speed");
+  default:
+    return {};
+  }
 }
 
 const std::vector<Gesture>& PlayerGestures()
@@ -28,8 +69,17 @@ const std::vector<Gesture>& PlayerGestures()
       {{C::ToggleFullScreen}, {Qt::Key_F, Qt::Key_F11, Qt::ALT | Qt::Key_Return}, M::DoubleClickOnPicture,
        "full screen on and off"},
       {{C::LeaveFullScreen}, {Qt::Key_Escape}, M::None, "leave full screen"},
-      {{C::OpenFile}, {Qt::CTRL | Qt::Key_O}, M::DropFiles, "open a file"},
+      {{C::NextVideo}, {Qt::Key_N, Qt::Key_PageDown}, M::None, "next video (of the play list, else of the folder)"},
+      {{C::PreviousVideo}, {Qt::Key_P, Qt::Key_PageUp}, M::None, "previous video"},
+      {{C::SpeedBy, 1}, {Qt::Key_BracketRight}, M::None, "faster (up to 2x)"},
+      {{C::SpeedBy, -1}, {Qt::Key_BracketLeft}, M::None, "slower (down to 0.5x)"},
+      {{C::NormalSpeed}, {Qt::Key_Backspace}, M::None, "normal speed"},
+      {{C::FrameStep, 1}, {Qt::Key_Period}, M::None, "one frame forward (pauses)"},
+      {{C::FrameStep, -1}, {Qt::Key_Comma}, M::None, "one frame back (pauses)"},
+      {{C::TakeScreenshot}, {Qt::Key_S}, M::None, "save the picture in the pictures folder"},
+      {{C::OpenFile}, {Qt::CTRL | Qt::Key_O}, M::DropFiles, "open a file (several make a play list)"},
       {{C::Quit}, {Qt::Key_Q, Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}, M::None, "quit"},
+      {{C::ShowMenu}, {}, M::RightClick, "the player's menu"},
   };
   return gestures;
 }
@@ -62,7 +112,9 @@ QString MouseText(MouseGesture gesture)
   case MouseGesture::WheelDown:
     return QStringLiteral("wheel down over the picture");
   case MouseGesture::DropFiles:
-    return QStringLiteral("drop a file on the window");
+    return QStringLiteral("drop files on the window");
+  case MouseGesture::RightClick:
+    return QStringLiteral("right-click on the picture");
   }
   return {};
 }
@@ -90,6 +142,16 @@ std::optional<CommandStep> CommandForMouse(MouseGesture gesture)
     }
   }
   return std::nullopt;
+}
+
+QKeyCombination KeyFor(const CommandStep& step)
+{
+  for (const Gesture& gesture : PlayerGestures()) {
+    if (gesture.step == step && !gesture.keys.empty()) {
+      return gesture.keys.front();
+    }
+  }
+  return QKeyCombination();
 }
 
 QString GesturesHelpText()

@@ -1,6 +1,7 @@
 #include "runtime/engine/EnginePool.h"
 
 #include "runtime/engine/MpvLibrary.h"
+#include "runtime/engine/MpvStream.h"
 
 #include <mpv/client.h>
 
@@ -154,6 +155,16 @@ void EnginePool::giveBack(std::unique_ptr<MpvCore> core)
   });
   DiscardEvents(handle);
   kept_.push_back(std::move(core));
+}
+
+void EnginePool::streamPlays(MpvStream* stream)
+{
+  playing_ = stream;
+}
+
+MpvStream* EnginePool::playingStream() const
+{
+  return playing_.data();
 }
 
 }  // namespace engine

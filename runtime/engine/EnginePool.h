@@ -3,6 +3,7 @@
 #include "runtime/engine/MpvCore.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace engine {
+
+class MpvStream;
 
 // Keeps the mpv cores of finished streams for the next ones: setting a core up costs tens of
 // milliseconds, and every core made and freed leaves memory behind in the process. A core given back
@@ -45,8 +48,14 @@ class EnginePool : public QObject {
 
   int keptCores() const { return static_cast<int>(kept_.size()); }
 
+  // The stream that began playing last, while it lives: the host's way to the picture and the speed of
+  // what the user sees.
+  void streamPlays(MpvStream* stream);
+  MpvStream* playingStream() const;
+
  private:
   int limit_;
+  QPointer<MpvStream> playing_;
   std::vector<std::unique_ptr<MpvCore>> kept_;
 };
 

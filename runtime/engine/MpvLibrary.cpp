@@ -17,6 +17,8 @@ namespace {
   X(mpv_set_option_string)                                                                                           \
   X(mpv_terminate_destroy)                                                                                           \
   X(mpv_command_async)                                                                                               \
+  X(mpv_command)                                                                                                     \
+  X(mpv_get_property)                                                                                                \
   X(mpv_set_property_async)                                                                                          \
   X(mpv_get_property_async)                                                                                          \
   X(mpv_observe_property)                                                                                            \
@@ -101,6 +103,16 @@ void mpv_terminate_destroy(mpv_handle* ctx)
 int mpv_command_async(mpv_handle* ctx, uint64_t reply_userdata, const char** args)
 {
   return Functions().mpv_command_async(ctx, reply_userdata, args);
+}
+
+int mpv_command(mpv_handle* ctx, const char** args)
+{
+  return Functions().mpv_command(ctx, args);
+}
+
+int mpv_get_property(mpv_handle* ctx, const char* name, mpv_format format, void* data)
+{
+  return Functions().mpv_get_property(ctx, name, format, data);
 }
 
 int mpv_set_property_async(mpv_handle* ctx, uint64_t reply_userdata, const char* name, mpv_format format, void* data)

@@ -171,8 +171,10 @@ MpvStream::MpvStream(EnginePool& pool, QObject* parent) : QObject(parent), core_
 {
   attach();
   if (isValid()) {
-    // A core that played for an earlier stream keeps its settings: a new stream starts at full volume.
+    // A core that played for an earlier stream keeps its settings: a new stream starts at full volume
+    // and at normal speed.
     setVolume(1);
+    setSpeed(1);
   }
 }
 
@@ -232,6 +234,9 @@ void MpvStream::play(const QString& location)
     close();
     emit status(QStringLiteral("NetStream.Play.StreamNotFound"), kError);
     return;
+  }
+  if (pool_) {
+    pool_->streamPlays(this);
   }
   const bool preloaded = takeOverPreload(location);
   listenToCore();
@@ -349,6 +354,34 @@ void MpvStream::setVolume(double volume)
   volume_ = qBound(0.0, volume, 1.0);
   double level = volume_ * 100.0;
   mpv_set_property_async(handle_, 0, "volume", MPV_FORMAT_DOUBLE, &level);
+}
+
+void MpvStream::setSpeed(double speed)
+{
+  if (!isValid() || !std::isfinite(speed)) {
+    return;
+  }
+  double kept = qBound(0.25, speed, 4.0);
+  mpv_set_property_async(handle_, 0, "speed", MPV_FORMAT_DOUBLE, &kept);
+}
+
+double MpvStream::frameRate() const
+{
+  double rate = 0;
+  if (!isValid() || !open_ || mpv_get_property(handle_, "container-fps", MPV_FORMAT_DOUBLE, &rate) < 0) {
+    return 0;
+  }
+  return std::isfinite(rate) && rate > 0 ? rate : 0;
+}
+
+bool MpvStream::saveFrame(const QString& path) const
+{
+  if (!isValid() || !open_) {
+    return false;
+  }
+  const QByteArray file = path.toUtf8();
+  const char* command[] = {"screenshot-to-file", file.constData(), "video", nullptr};
+  return mpv_command(handle_, command) >= 0;
 }
 
 void MpvStream::setTargetSize(QSize size)

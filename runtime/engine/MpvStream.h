@@ -59,6 +59,13 @@ class MpvStream : public QObject {
   void setVolume(double volume);
   double volume() const { return volume_; }
 
+  // Playback speed (0.25 to 4 times); the sound keeps its pitch.
+  void setSpeed(double speed);
+  // The frames per second the file states; 0 when unknown.
+  double frameRate() const;
+  // Writes the picture shown now, at the video's own size, to a PNG file; false when mpv could not.
+  bool saveFrame(const QString& path) const;
+
   // Pictures are rendered at this size; an empty size renders at the video's own size.
   void setTargetSize(QSize size);
   // The size the pictures are shown at: pixel aspect and rotation applied; empty before it is known.

@@ -46,7 +46,7 @@ for entry in "$applications"/*.desktop; do
   [ -e "$prefix/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "$(basename "$entry"): no icon named '$icon'"
 done
 player_entry="$applications/example.kavolabs.KavoFlvPlayer.desktop"
-grep -qx 'Exec=kavoflvplayer %f' "$player_entry" || fail "the player's entry does not pass the file with %f"
+grep -qx 'Exec=kavoflvplayer -- %F' "$player_entry" || fail "the player's entry does not pass the files with -- %F"
 grep -qx 'Categories=AudioVideo;Video;Player;' "$player_entry" || fail "the player's entry lacks its categories"
 for type in video/x-flv video/flv video/mp4; do
   grep '^MimeType=' "$player_entry" | tr '=;' '\n\n' | grep -qx "$type" || fail "the player's entry does not list $type"

@@ -42,6 +42,16 @@ TEST(PlayerKeys, EachKeyHasItsCommandAndStep)
       {Qt::Key_Q, Qt::NoModifier, CommandStep{C::Quit}},
       {Qt::Key_Q, Qt::ControlModifier, CommandStep{C::Quit}},
       {Qt::Key_W, Qt::ControlModifier, CommandStep{C::Quit}},
+      {Qt::Key_N, Qt::NoModifier, CommandStep{C::NextVideo}},
+      {Qt::Key_PageDown, Qt::NoModifier, CommandStep{C::NextVideo}},
+      {Qt::Key_P, Qt::NoModifier, CommandStep{C::PreviousVideo}},
+      {Qt::Key_PageUp, Qt::NoModifier, CommandStep{C::PreviousVideo}},
+      {Qt::Key_BracketRight, Qt::NoModifier, CommandStep{C::SpeedBy, 1}},
+      {Qt::Key_BracketLeft, Qt::NoModifier, CommandStep{C::SpeedBy, -1}},
+      {Qt::Key_Backspace, Qt::NoModifier, CommandStep{C::NormalSpeed}},
+      {Qt::Key_Period, Qt::NoModifier, CommandStep{C::FrameStep, 1}},
+      {Qt::Key_Comma, Qt::NoModifier, CommandStep{C::FrameStep, -1}},
+      {Qt::Key_S, Qt::NoModifier, CommandStep{C::TakeScreenshot}},
       // Keys with other modifiers belong to the desktop and the widgets.
       {Qt::Key_O, Qt::NoModifier, std::nullopt},
       {Qt::Key_Left, Qt::ControlModifier, std::nullopt},
@@ -76,12 +86,14 @@ TEST(PlayerKeys, EveryGestureIsInTheHelpTextAndTheManualPage)
     EXPECT_TRUE(page.contains(QString::fromUtf8(gesture.description))) << gesture.description;
   }
   for (const MouseGesture mouse : {MouseGesture::ClickOnPicture, MouseGesture::DoubleClickOnPicture,
-                                   MouseGesture::WheelUp, MouseGesture::WheelDown, MouseGesture::DropFiles}) {
+                                   MouseGesture::WheelUp, MouseGesture::WheelDown, MouseGesture::DropFiles,
+                                   MouseGesture::RightClick}) {
     EXPECT_TRUE(CommandForMouse(mouse).has_value());
   }
   EXPECT_EQ(CommandForMouse(MouseGesture::DoubleClickOnPicture), CommandStep{PlayerCommand::ToggleFullScreen});
   EXPECT_TRUE(page.contains(QStringLiteral("double-click on the picture")));
-  EXPECT_TRUE(page.contains(QStringLiteral("drop a file on the window")));
+  EXPECT_TRUE(page.contains(QStringLiteral("drop files on the window")));
+  EXPECT_TRUE(page.contains(QStringLiteral("right-click on the picture")));
 }
 
 TEST(PlayerKeys, VolumeLevelsLightWholeBarsAndReadBackAsTheSameBars)

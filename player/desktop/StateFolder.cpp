@@ -1,0 +1,22 @@
+#include "player/desktop/StateFolder.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+QString PlayerStateFolder()
+{
+  QString base = qEnvironmentVariable("XDG_STATE_HOME");
+  // A relative value is to be ignored, as the base directory rules say.
+  if (base.isEmpty() || QDir::isRelativePath(base)) {
+    base = QDir::homePath() + QStringLiteral("/.local/state");
+  }
+  return base + QStringLiteral("/kavoflvplayer");
+}
+
+QString SetAsideUnreadable(const QString& path)
+{
+  const QString aside =
+      path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  return QFile::rename(path, aside) ? aside : QString();
+}
