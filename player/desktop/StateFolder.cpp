@@ -16,7 +16,11 @@ QString PlayerStateFolder()
 
 QString SetAsideUnreadable(const QString& path)
 {
-  const QString aside =
+  const QString stem =
       path + QStringLiteral(".unreadable-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  QString aside = stem;
+  for (int copy = 2; QFile::exists(aside); ++copy) {
+    aside = stem + QStringLiteral("-%1").arg(copy);
+  }
   return QFile::rename(path, aside) ? aside : QString();
 }
