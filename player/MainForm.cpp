@@ -10,6 +10,7 @@
 #include "player/VideoProbe.h"
 #include "player/WindowFrame.h"
 #include "player/desktop/DesktopInput.h"
+#include "player/desktop/DesktopRecentList.h"
 #include "player/desktop/EarlyEnd.h"
 #include "player/desktop/FileDrops.h"
 #include "player/desktop/MovieRemote.h"
@@ -34,6 +35,7 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -467,6 +469,8 @@ void TMainForm::OpenFile(const QString& path)
   }
   PlayFile(chosen);
   recentFiles_.add(chosen);
+  // After the start: reading the desktop's list and the file types is no reason to wait for a picture.
+  QTimer::singleShot(0, this, [chosen] { OfferToDesktopRecentList(chosen, QMimeDatabase().mimeTypeForFile(chosen).name()); });
   Replay->setEnabled(true);
   Convert->setEnabled(true);
   ProbeAndFit(chosen);
@@ -499,7 +503,14 @@ void TMainForm::ProbeAndFit(const QString& path)
   if (sStatusBar->panelText(1).startsWith(QStringLiteral(" Cannot play"))) {
     ShowStatus(QStringLiteral("Welcome to Kavo FLV Player 1.0"));
   }
-  audioOnly_ = !facts.hasVideo;
+  // A sound file without a cover picture has nothing to show: the start picture stands in for one.
+  audioOnly_ = !facts.hasVideo && !facts.cover;
+  if (!facts.hasVideo && facts.cover) {
+    // A sound file shows its cover picture where a video shows its picture.
+    ResizeToVideo(facts.cover->width(), facts.cover->height());
+    ShowSplashOverPicture(false);
+    return;
+  }
   ParseVideoSize(CapturedOutput, FileExtension(path));
   ShowSplashOverPicture(audioOnly_);
 }
@@ -609,7 +620,7 @@ bool TMainForm::EndedEarly()
 
 void TMainForm::RememberPosition()
 {
-  if (CurrentFile().isEmpty() || !playable_ || audioOnly_) {
+  if (CurrentFile().isEmpty() || !playable_) {
     return;
   }
   MovieRemote movie(*FlashPlayer);

@@ -60,7 +60,7 @@ QStringList TopLevelFields(const QString& text)
 // follows "Video: ") and the lines that belong to it up to the next stream. A cover picture stored in
 // the file ("(attached pic)") is no video. Streams numbered in the older form ("#0.0") count only when
 // `olderNumbering` is set.
-std::optional<QRegularExpressionMatch> FirstMovingVideoStream(const QString& report, bool olderNumbering = false)
+std::optional<QRegularExpressionMatch> FirstVideoStream(const QString& report, bool olderNumbering, bool cover)
 {
   static const QRegularExpression currentStream(
       QStringLiteral("^\\s*Stream #\\d+:\\d+\\S*: Video: (.*)$((?:\\n(?!\\s*Stream #).*)*)"),
@@ -71,8 +71,29 @@ std::optional<QRegularExpressionMatch> FirstMovingVideoStream(const QString& rep
   QRegularExpressionMatchIterator streams = (olderNumbering ? anyStream : currentStream).globalMatch(report);
   while (streams.hasNext()) {
     const QRegularExpressionMatch stream = streams.next();
-    if (!stream.captured(1).contains(QStringLiteral("(attached pic)"))) {
+    if (stream.captured(1).contains(QStringLiteral("(attached pic)")) == cover) {
       return stream;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<QRegularExpressionMatch> FirstMovingVideoStream(const QString& report, bool olderNumbering = false)
+{
+  return FirstVideoStream(report, olderNumbering, false);
+}
+
+// The "W x H" field of a stream's "Video:" line.
+std::optional<QSize> SizeOfStream(const std::optional<QRegularExpressionMatch>& stream)
+{
+  static const QRegularExpression frameSize(QStringLiteral("^(\\d+)x(\\d+)(?:\\s|$)"));
+  if (!stream) {
+    return std::nullopt;
+  }
+  for (const QString& field : TopLevelFields(stream->captured(1))) {
+    const QRegularExpressionMatch size = frameSize.match(field);
+    if (size.hasMatch() && size.captured(1).toInt() > 0 && size.captured(2).toInt() > 0) {
+      return QSize(size.captured(1).toInt(), size.captured(2).toInt());
     }
   }
   return std::nullopt;
@@ -164,6 +185,7 @@ ProbeFacts ReadProbeFacts(const QString& report, const QString& videoPath)
   ProbeFacts facts;
   facts.hasVideo = FirstMovingVideoStream(report, true).has_value();
   facts.hasAudio = audioLine.match(report).hasMatch();
+  facts.cover = SizeOfStream(FirstVideoStream(report, false, true));
   if (facts.hasVideo || facts.hasAudio) {
     return facts;
   }

@@ -27,6 +27,8 @@ std::optional<QSize> FindFrameSizeInCurrentReport(const QString& report);
 struct ProbeFacts {
   bool hasVideo = false;
   bool hasAudio = false;
+  // The size of a cover picture stored in the file, as sound files and audio-only MP4s carry one.
+  std::optional<QSize> cover;
   // Why FFmpeg could not read the file (its own words), when it found no stream at all.
   QString failure;
 };

@@ -204,4 +204,36 @@ TEST_F(PlayerRemembersTest, PeriodAndCommaStepOneFrameAndSSavesThePictureAtTheVi
   EXPECT_TRUE(DesktopSession::LookUntil([&] { return QImage(saved).size() == QSize(640, 360); })) << saved.toStdString();
 }
 
+TEST_F(PlayerRemembersTest, ASoundFileShowsItsCoverPictureAndOneWithoutShowsTheStartPicture)
+{
+  // The cover is plain red, 300 pixels square.
+  start({make(MediaKind::Mp4AudioWithCover, "song.mp4", 20)}, "song");
+  EXPECT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(320, 300 + 74); }));
+  const auto redShare = [&] {
+    const QImage shot = session.screenshot(window);
+    int red = 0;
+    int samples = 0;
+    for (int y = 40; y < 260; y += 10) {
+      for (int x = 60; x < 260; x += 10) {
+        const QColor c = shot.pixelColor(x, y);
+        red += c.red() > 200 && c.green() < 60 && c.blue() < 60 ? 1 : 0;
+        ++samples;
+      }
+    }
+    return static_cast<double>(red) / samples;
+  };
+  EXPECT_TRUE(DesktopSession::LookUntil([&] { return redShare() > 0.9; }));
+  session.screenshot(window).save(session.home() + "/cover.png");
+  ASSERT_TRUE(quitWith("q"));
+
+  session.startPlayer({make(MediaKind::Mp3AudioOnly, "plain.mp3", 20)});
+  window = session.waitForWindow("^plain$");
+  ASSERT_FALSE(window.isEmpty());
+  // The start picture: dark, with the orange of its logo.
+  EXPECT_TRUE(DesktopSession::LookUntil([&] {
+    return DesktopSession::ColourfulShare(session.screenshot(window), QRect(20, 20, 280, 200)) > 0.1;
+  }));
+  EXPECT_LT(redShare(), 0.1);
+}
+
 }  // namespace

@@ -1,14 +1,18 @@
 // What the player keeps between runs and how it finds the next video: positions, recent files, the
 // folder's order, screenshot names.
+#include "player/desktop/DesktopRecentList.h"
 #include "player/desktop/PlayList.h"
 #include "player/desktop/RecentFiles.h"
 #include "player/desktop/ResumePositions.h"
 #include "player/desktop/Screenshots.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -133,6 +137,42 @@ TEST(Screenshots, NamedAfterTheVideoAndThePositionNeverOverwritten)
   Touch(folder.path() + "/long 01-02-05.png");
   EXPECT_EQ(ScreenshotPath(folder.path(), "/videos/long.mp4", 3725), folder.path() + "/long 01-02-05 (2).png");
   EXPECT_EQ(ScreenshotPath(folder.path(), "/videos/.mp4", -1), folder.path() + "/screenshot 00-00-00.png");
+}
+
+TEST(DesktopRecentList, OpenedFilesJoinTheDesktopsListAndOthersEntriesStay)
+{
+  ScopedTestHome home;
+  const QString list = home.path() + "/data/recently-used.xbel";
+  QDir().mkpath(home.path() + "/data");
+  Touch(list, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<xbel version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+              "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">"
+              "<bookmark href=\"file:///home/u/letter.odt\" added=\"2026-01-01T00:00:00Z\"/></xbel>\n");
+  ASSERT_EQ(DesktopRecentListPath(), list);
+  const QString video = home.path() + "/a & b 100%.mp4";
+  ASSERT_TRUE(OfferToDesktopRecentList(video, "video/mp4"));
+  ASSERT_TRUE(OfferToDesktopRecentList(video, "video/mp4"));
+
+  QFile file(list);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QDomDocument document;
+  ASSERT_TRUE(document.setContent(&file, true));
+  QStringList hrefs;
+  for (QDomElement b = document.documentElement().firstChildElement("bookmark"); !b.isNull();
+       b = b.nextSiblingElement("bookmark")) {
+    hrefs << b.attribute("href");
+  }
+  EXPECT_EQ(hrefs, QStringList({"file:///home/u/letter.odt", QUrl::fromLocalFile(video).toString(QUrl::FullyEncoded)}));
+  const QString text = QString::fromUtf8(document.toByteArray());
+  EXPECT_TRUE(text.contains("count=\"2\"")) << text.toStdString();
+  EXPECT_TRUE(text.contains("type=\"video/mp4\""));
+
+  // A list that is not XBEL is left alone.
+  Touch(list, "garbage");
+  EXPECT_FALSE(OfferToDesktopRecentList(video, "video/mp4"));
+  QFile kept(list);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "garbage");
 }
 
 }  // namespace

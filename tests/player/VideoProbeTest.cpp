@@ -139,6 +139,7 @@ TEST_F(WindowFitTest, ACoverPictureOfASoundFileIsNoVideo)
   const ProbeFacts facts = ReadProbeFacts(CapturedOutput, song);
   EXPECT_FALSE(facts.hasVideo);
   EXPECT_TRUE(facts.hasAudio);
+  EXPECT_EQ(facts.cover, QSize(300, 300));
   form.ParseVideoSize(CapturedOutput, ".mp4");
   EXPECT_EQ(form.size(), QSize(320, 289));
 }

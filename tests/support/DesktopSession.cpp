@@ -29,6 +29,9 @@ bool DesktopSession::start()
   environment_.insert(QStringLiteral("XDG_CONFIG_HOME"), home_.path() + QStringLiteral("/config"));
   environment_.insert(QStringLiteral("XDG_DOCUMENTS_DIR"), home_.path() + QStringLiteral("/Documents"));
   environment_.remove(QStringLiteral("KAVO_PROGRAM_ROOT"));
+  // What the player remembers goes into the fresh home as well.
+  environment_.remove(QStringLiteral("XDG_STATE_HOME"));
+  environment_.remove(QStringLiteral("XDG_DATA_HOME"));
   environment_.remove(QStringLiteral("QT_SCALE_FACTOR"));
   QDir().mkpath(home_.path() + QStringLiteral("/Documents"));
   return true;

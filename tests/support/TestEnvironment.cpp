@@ -21,13 +21,16 @@ void SetOrUnset(const char* name, const QByteArray& value)
 }  // namespace
 
 ScopedTestHome::ScopedTestHome()
-    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldHome_(qgetenv("HOME")), oldDocuments_(qgetenv("XDG_DOCUMENTS_DIR"))
+    : oldConfig_(qgetenv("XDG_CONFIG_HOME")), oldHome_(qgetenv("HOME")), oldDocuments_(qgetenv("XDG_DOCUMENTS_DIR")),
+      oldState_(qgetenv("XDG_STATE_HOME")), oldData_(qgetenv("XDG_DATA_HOME"))
 {
   QDir().mkpath(configFolder());
   QDir().mkpath(documentsFolder());
   qputenv("XDG_CONFIG_HOME", configFolder().toLocal8Bit());
   qputenv("HOME", path().toLocal8Bit());
   qputenv("XDG_DOCUMENTS_DIR", documentsFolder().toLocal8Bit());
+  qputenv("XDG_STATE_HOME", (path() + QStringLiteral("/state")).toLocal8Bit());
+  qputenv("XDG_DATA_HOME", (path() + QStringLiteral("/data")).toLocal8Bit());
 }
 
 ScopedTestHome::~ScopedTestHome()
@@ -35,6 +38,8 @@ ScopedTestHome::~ScopedTestHome()
   SetOrUnset("XDG_CONFIG_HOME", oldConfig_);
   SetOrUnset("HOME", oldHome_);
   SetOrUnset("XDG_DOCUMENTS_DIR", oldDocuments_);
+  SetOrUnset("XDG_STATE_HOME", oldState_);
+  SetOrUnset("XDG_DATA_HOME", oldData_);
 }
 
 QString TestHelperPath(const QString& name)

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-// A private home for one test: XDG config and documents folders inside a temporary folder, and the
+// A private home for one test: XDG config, state, data and documents folders inside a temporary folder, and the
 // program root pointing at the build tree's program folder. Everything is put back on destruction.
 class ScopedTestHome {
  public:
@@ -25,6 +25,8 @@ class ScopedTestHome {
   QByteArray oldConfig_;
   QByteArray oldHome_;
   QByteArray oldDocuments_;
+  QByteArray oldState_;
+  QByteArray oldData_;
 };
 
 // Folder of the helper programs built with the tests.
