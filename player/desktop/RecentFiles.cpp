@@ -2,57 +2,44 @@
 
 #include "player/desktop/StateFolder.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QLockFile>
-#include <QSaveFile>
 
 RecentFiles::RecentFiles(QString path) : path_(std::move(path)) {}
 
-QStringList RecentFiles::files() const
+namespace {
+
+QStringList FilesOf(const QJsonArray& entries)
 {
-  QFile file(path_);
-  if (!file.exists()) {
-    return {};
-  }
-  if (file.open(QIODevice::ReadOnly)) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error == QJsonParseError::NoError && document.isArray()) {
-      QStringList list;
-      for (const QJsonValue& value : document.array()) {
-        if (value.isString() && !value.toString().isEmpty() && list.size() < kKept) {
-          list << value.toString();
-        }
-      }
-      return list;
+  QStringList list;
+  for (const QJsonValue& value : entries) {
+    if (value.isString() && !value.toString().isEmpty() && list.size() < RecentFiles::kKept) {
+      list << value.toString();
     }
   }
-  file.close();
-  SetAsideUnreadable(path_);
-  return {};
+  return list;
+}
+
+}  // namespace
+
+QStringList RecentFiles::files() const
+{
+  QString setAside;
+  return FilesOf(ReadStateList(path_, setAside));
 }
 
 bool RecentFiles::add(const QString& file)
 {
-  if (!QDir().mkpath(QFileInfo(path_).absolutePath())) {
-    return false;
-  }
-  QLockFile lock(path_ + QStringLiteral(".lock"));
-  lock.tryLock(2000);
-  QStringList list = files();
-  list.removeAll(file);
-  list.prepend(file);
-  while (list.size() > kKept) {
-    list.removeLast();
-  }
-  QSaveFile out(path_);
-  if (!out.open(QIODevice::WriteOnly)) {
-    return false;
-  }
-  out.write(QJsonDocument(QJsonArray::fromStringList(list)).toJson(QJsonDocument::Compact));
-  return out.commit();
+  QString setAside;
+  return UpdateStateList(
+      path_,
+      [&](const QJsonArray& kept) {
+        QStringList list = FilesOf(kept);
+        list.removeAll(file);
+        list.prepend(file);
+        while (list.size() > kKept) {
+          list.removeLast();
+        }
+        return QJsonArray::fromStringList(list);
+      },
+      setAside);
 }

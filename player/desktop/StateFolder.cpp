@@ -3,6 +3,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QLockFile>
+#include <QSaveFile>
 
 QString PlayerStateFolder()
 {
@@ -23,4 +27,38 @@ QString SetAsideUnreadable(const QString& path)
     aside = stem + QStringLiteral("-%1").arg(copy);
   }
   return QFile::rename(path, aside) ? aside : QString();
+}
+
+QJsonArray ReadStateList(const QString& path, QString& setAside)
+{
+  QFile file(path);
+  if (!file.exists()) {
+    return {};
+  }
+  if (file.open(QIODevice::ReadOnly)) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    if (error.error == QJsonParseError::NoError && document.isArray()) {
+      return document.array();
+    }
+  }
+  file.close();
+  setAside = SetAsideUnreadable(path);
+  return {};
+}
+
+bool UpdateStateList(const QString& path, const std::function<QJsonArray(QJsonArray)>& change, QString& setAside)
+{
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    return false;
+  }
+  QLockFile lock(path + QStringLiteral(".lock"));
+  lock.tryLock(2000);
+  const QJsonArray changed = change(ReadStateList(path, setAside));
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) {
+    return false;
+  }
+  out.write(QJsonDocument(changed).toJson(QJsonDocument::Compact));
+  return out.commit();
 }

@@ -1,8 +1,7 @@
 // What a user of desktop video players does in the first minute, on the real player with a window manager
 // and real X input: double-clicks, full screen and back, dialogs over full screen, the keyboard on the
 // buttons, tiny and changing videos, files it cannot play, the keys that close a player.
-#include "tests/support/DesktopSession.h"
-#include "tests/support/Media.h"
+#include "tests/support/PlayerOnDesktop.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
@@ -11,36 +10,10 @@
 
 namespace {
 
-class DesktopHabitsTest : public ::testing::Test {
+class DesktopHabitsTest : public PlayerOnDesktop {
  protected:
-  void SetUp() override { ASSERT_TRUE(session.start()) << session.error().toStdString(); }
+  void play(const QString& video, const QString& caption) { PlayerOnDesktop::play({video}, caption); }
 
-  QString make(MediaKind kind, const QString& name, int seconds)
-  {
-    const QString video = session.home() + "/" + name;
-    EXPECT_TRUE(MakeMedia(kind, video, seconds)) << name.toStdString();
-    return video;
-  }
-
-  // Starts the player on the file and waits until its picture plays in the window fitted to it.
-  void play(const QString& video, const QString& caption)
-  {
-    session.startPlayer({video});
-    window = session.waitForWindow("^" + caption + "$");
-    ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).height() > 289; }));
-    ASSERT_TRUE(DesktopSession::LookUntil([&] { return colourful(window, pictureArea()) > 0.5; }));
-  }
-
-  double colourful(const QString& shown, const QRect& area)
-  {
-    return DesktopSession::ColourfulShare(session.screenshot(shown), area);
-  }
-  QRect pictureArea()
-  {
-    const QSize client = session.geometry(window).size();
-    return QRect(20, 20, client.width() - 40, client.height() - 74 - 40);
-  }
   // The movie's control bar: the play or pause button, the seek bar and the clock.
   QRect controlBar()
   {
@@ -49,39 +22,14 @@ class DesktopHabitsTest : public ::testing::Test {
   }
   QImage controlBarPicture() { return session.screenshot(window).copy(controlBar()); }
   QPoint pictureCentre() { return pictureArea().center(); }
-  // The whole picture of a clip, with the square that moves along its bottom edge while it plays.
-  QRect wholePicture()
-  {
-    const QSize client = session.geometry(window).size();
-    return QRect(4, 4, client.width() - 8, client.height() - 74 - 25 - 8);
-  }
   QRect screen() { return QRect(QPoint(0, 0), session.screenSize()); }
   // The screen above the place of the movie's control bar.
   QRect screenPicture() { return QRect(0, 0, screen().width(), screen().height() - 30); }
-
-  bool stands(const QString& shown, const QRect& area)
-  {
-    return DesktopSession::LookUntil([&] { return session.pictureStandsStill(shown, area); });
-  }
-  bool moves(const QString& shown, const QRect& area)
-  {
-    return DesktopSession::LookUntil([&] { return !session.pictureStandsStill(shown, area); });
-  }
-  bool activeIsFullScreen()
-  {
-    return DesktopSession::LookUntil([&] { return session.geometry(session.activeWindow()) == screen(); });
-  }
+  bool activeIsFullScreen() { return activeIs(screen()); }
   bool activeIs(const QRect& geometry)
   {
     return DesktopSession::LookUntil([&] { return session.geometry(session.activeWindow()) == geometry; });
   }
-  bool playerEnds()
-  {
-    return DesktopSession::LookUntil([&] { return session.player().state() == QProcess::NotRunning; });
-  }
-
-  DesktopSession session;
-  QString window;
 };
 
 TEST_F(DesktopHabitsTest, ADoubleClickTogglesFullScreenAndLeavesThePlayStateAsItWas)
@@ -171,10 +119,7 @@ TEST_F(DesktopHabitsTest, TheOpenDialogComesUpOverTheFullScreenPictureAndAPicked
 TEST_F(DesktopHabitsTest, AFileThatCannotBePlayedIsSaidOverThePicture)
 {
   const QString broken = session.home() + "/broken.mp4";
-  QFile file(broken);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray("this is no video at all\n").repeated(200));
-  file.close();
+  ASSERT_TRUE(WriteNotAVideo(broken));
 
   session.startPlayer({broken});
   window = session.waitForWindow("^broken$");

@@ -117,10 +117,7 @@ TEST_F(OpenFromOutsideTest, AFileDroppedFromAnotherProgramPlays)
 TEST_F(OpenFromOutsideTest, AFileThatCannotBePlayedSaysSoInTheStatusBar)
 {
   const QString broken = session.home() + "/broken.mp4";
-  QFile file(broken);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QByteArray("this is no video at all\n").repeated(200));
-  file.close();
+  ASSERT_TRUE(WriteNotAVideo(broken));
 
   session.startPlayer({broken});
   const QString window = session.waitForWindow("^broken$");

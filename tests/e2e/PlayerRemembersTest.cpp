@@ -1,8 +1,7 @@
 // The player as a user comes back to it: where a video was left, the next video, the picture's menu,
 // the speed, a frame at a time and a saved picture; the real player on a desktop with a window manager
 // and real X input. Clips tell where they are by their colour (a 5-second block per hue).
-#include "tests/support/DesktopSession.h"
-#include "tests/support/Media.h"
+#include "tests/support/PlayerOnDesktop.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QDir>
@@ -14,36 +13,9 @@
 
 namespace {
 
-class PlayerRemembersTest : public ::testing::Test {
+class PlayerRemembersTest : public PlayerOnDesktop {
  protected:
-  void SetUp() override { ASSERT_TRUE(session.start()) << session.error().toStdString(); }
-
-  QString make(MediaKind kind, const QString& name, int seconds)
-  {
-    const QString video = session.home() + "/" + name;
-    EXPECT_TRUE(MakeMedia(kind, video, seconds)) << name.toStdString();
-    return video;
-  }
-  // Starts the player with these files and waits for the caption and a picture.
-  void start(const QStringList& files, const QString& caption)
-  {
-    session.startPlayer(files);
-    window = session.waitForWindow("^" + caption + "$");
-    ASSERT_FALSE(window.isEmpty());
-    ASSERT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).height() > 289; }));
-    ASSERT_TRUE(DesktopSession::LookUntil(
-        [&] { return DesktopSession::ColourfulShare(session.screenshot(window), pictureArea()) > 0.5; }));
-  }
-  QRect pictureArea()
-  {
-    const QSize client = session.geometry(window).size();
-    return QRect(20, 20, client.width() - 40, client.height() - 74 - 40);
-  }
-  QRect wholePicture()
-  {
-    const QSize client = session.geometry(window).size();
-    return QRect(4, 4, client.width() - 8, client.height() - 74 - 25 - 8);
-  }
+  void start(const QStringList& files, const QString& caption) { play(files, caption); }
   int block() { return HueClockBlock(session.screenshot(window).pixelColor(pictureArea().topLeft() + QPoint(10, 10))); }
   bool blockBecomes(int wanted)
   {
@@ -52,12 +24,9 @@ class PlayerRemembersTest : public ::testing::Test {
   bool quitWith(const QString& key)
   {
     session.key(key);
-    return DesktopSession::LookUntil([&] { return session.player().state() == QProcess::NotRunning; });
+    return playerEnds();
   }
-  bool stands() { return DesktopSession::LookUntil([&] { return session.pictureStandsStill(window, wholePicture()); }); }
-
-  DesktopSession session;
-  QString window;
+  bool stands() { return PlayerOnDesktop::stands(window, wholePicture()); }
 };
 
 TEST_F(PlayerRemembersTest, AVideoLeftPartWayGoesOnWhereItWasAndAKilledPlayerLosesNoOtherPosition)

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -88,6 +89,12 @@ bool MakeMedia(MediaKind kind, const QString& path, int seconds)
     return false;
   }
   return true;
+}
+
+bool WriteNotAVideo(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(QByteArray("this is no video at all\n").repeated(200)) > 0;
 }
 
 MediaFacts ProbeMedia(const QString& path)

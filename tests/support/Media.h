@@ -33,5 +33,8 @@ struct MediaFacts {
   double duration = 0;      // seconds
 };
 
+// Writes a file that no program can read as a video (lines of text); false when it cannot be written.
+bool WriteNotAVideo(const QString& path);
+
 // What ffprobe reports of a file's first sound stream.
 MediaFacts ProbeMedia(const QString& path);
