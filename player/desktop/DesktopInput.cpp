@@ -38,7 +38,7 @@ DesktopInput::DesktopInput(QWidget& window, TFlashPlayerControl& control, Playba
   stillMouse_->setSingleShot(true);
   stillMouse_->setInterval(kStillMouseMs);
   connect(stillMouse_, &QTimer::timeout, this, [this] { RunHandler([this] { mouseStillInFullScreen(); }); });
-  connect(&controller_, &PlaybackController::fullScreenChanged, this, &DesktopInput::fullScreenChanged);
+  connect(&controller_, &PlaybackController::fullScreenChanged, this, &DesktopInput::followFullScreen);
   // A click still waiting was meant for the movie that was there.
   connect(&controller_, &PlaybackController::movieReplaced, clickWait_, &QTimer::stop);
 
@@ -173,7 +173,7 @@ void DesktopInput::clickSettled()
   }
 }
 
-void DesktopInput::fullScreenChanged(bool fullScreen)
+void DesktopInput::followFullScreen(bool fullScreen)
 {
   // The movie hides its controls on the way in and shows them on the way out by itself.
   fullScreenControlsShown_ = false;

@@ -37,7 +37,7 @@ class DesktopInput : public QObject {
   bool takePictureClick(QEvent* event);
   bool onPicture(const QMouseEvent& event) const;
   void clickSettled();
-  void fullScreenChanged(bool fullScreen);
+  void followFullScreen(bool fullScreen);
   void mouseMovedInFullScreen();
   void mouseStillInFullScreen();
 
