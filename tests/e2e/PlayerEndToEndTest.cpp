@@ -65,23 +65,26 @@ TEST_F(PlayerEndToEndTest, OnAScreenScaledByTwoTheCaptionsGrowWithIt)
   const QString window = session.waitForWindow("^Kavo FLV Player$");
   ASSERT_FALSE(window.isEmpty());
   ASSERT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(640, 578); }));
-  const QImage client = session.screenshot("root").copy(session.geometry(window));
-  client.save(session.home() + "/scaled.png");
-
   // The "Settings" caption right of its icon, in screen pixels: its letters are as tall as the scaled
-  // face makes them, not the size of the small bitmap face.
+  // face makes them, not the size of the small bitmap face. A window just mapped may not be drawn yet.
   const QRect caption(2 * (218 + 22), 2 * 245, 2 * 40, 2 * 20);
-  int top = caption.bottom();
-  int bottom = caption.top();
-  for (int y = caption.top(); y <= caption.bottom(); ++y) {
-    for (int x = caption.left(); x <= caption.right(); ++x) {
-      if (client.pixelColor(x, y).value() < 90) {
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
+  const auto captionHeight = [&] {
+    const QImage client = session.screenshot("root").copy(session.geometry(window));
+    client.save(session.home() + "/scaled.png");
+    int top = caption.bottom();
+    int bottom = caption.top();
+    for (int y = caption.top(); y <= caption.bottom(); ++y) {
+      for (int x = caption.left(); x <= caption.right(); ++x) {
+        if (client.pixelColor(x, y).value() < 90) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
       }
     }
-  }
-  EXPECT_GE(bottom - top + 1, 14) << "height of the caption's letters";
+    return bottom - top + 1;
+  };
+  EXPECT_TRUE(DesktopSession::LookUntil([&] { return captionHeight() >= 14; })) << "height of the caption's letters "
+                                                                                 << captionHeight();
 }
 
 // Installed, the programs start through links in <prefix>/bin and must still find FFmpeg and the
