@@ -10,15 +10,12 @@
 #include "player/VideoProbe.h"
 #include "player/WindowFrame.h"
 #include "player/desktop/DesktopInput.h"
-#include "player/desktop/DesktopRecentList.h"
-#include "player/desktop/EarlyEnd.h"
 #include "player/desktop/FileDrops.h"
 #include "player/desktop/MovieRemote.h"
 #include "player/desktop/PictureMessage.h"
 #include "player/desktop/PlaybackController.h"
 #include "player/desktop/PlayerMenu.h"
-#include "player/desktop/PositionText.h"
-#include "player/desktop/StateFolder.h"
+#include "player/desktop/ViewingSession.h"
 #include "player/desktop/WindowPlacement.h"
 #include "runtime/FlashPlayerControl.h"
 #include "shared/ErrorReport.h"
@@ -35,7 +32,6 @@
 #include <QFileInfo>
 #include <QFile>
 #include <QMenu>
-#include <QMimeDatabase>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
@@ -57,10 +53,7 @@ const QSize kStartOuterSize(336, 325);
 
 }  // namespace
 
-TMainForm::TMainForm(QWidget* parent)
-    : QWidget(parent),
-      resumePositions_(PlayerStateFolder() + QStringLiteral("/positions.json")),
-      recentFiles_(PlayerStateFolder() + QStringLiteral("/recent.json"))
+TMainForm::TMainForm(QWidget* parent) : QWidget(parent)
 {
   setObjectName(QStringLiteral("MainClient"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -145,8 +138,14 @@ void TMainForm::WireDesktopHabits()
     activateWindow();
     RunHandler([&] { OpenFiles(paths); });
   });
+  Viewing = new ViewingSession(*FlashPlayer,
+                               {[this](const QString& path) { OpenListed(path); }, [this] { return CurrentFile(); },
+                                [this] { return playable_; }, [this](const QString& text) { ShowNotice(text); },
+                                [this](const QString& text) { ShowVideoProblem(text); },
+                                [this](const QString& text) { ShowProblem(text); }},
+                               this);
   connect(Playback, &PlaybackController::neighbourRequested, this,
-          [this](int direction) { RunHandler([&] { PlayNeighbour(direction); }); });
+          [this](int direction) { RunHandler([&] { Viewing->playNeighbour(direction); }); });
   connect(Playback, &PlaybackController::windowCommandRequested, this,
           [this](PlayerCommand command) { RunHandler([&] { RunWindowCommand(static_cast<int>(command)); }); });
   connect(Playback, &PlaybackController::notice, this, &TMainForm::ShowNotice);
@@ -402,21 +401,13 @@ void TMainForm::OpenClick()
   if (answer != QDialog::Accepted || dialog->selectedFiles().isEmpty()) {
     return;
   }
-  const bool fullScreen = Playback->fullScreen();
-  OpenFiles({dialog->selectedFiles().constFirst()});
   // A file picked over the full-screen picture plays on the full screen.
-  if (fullScreen && playable_ && !audioOnly_) {
-    MovieRemote(*FlashPlayer).setFullScreen(true);
-  }
+  OpenFiles({dialog->selectedFiles().constFirst()});
 }
 
 void TMainForm::OpenFiles(const QStringList& paths)
 {
-  if (paths.isEmpty()) {
-    return;
-  }
-  playList_.setFiles(paths);
-  OpenFile(paths.constFirst());
+  Viewing->openFiles(paths);
 }
 
 void TMainForm::OpenListed(const QString& path)
@@ -425,20 +416,6 @@ void TMainForm::OpenListed(const QString& path)
   OpenFile(path);
   if (fullScreen && playable_ && !audioOnly_) {
     MovieRemote(*FlashPlayer).setFullScreen(true);
-  }
-}
-
-void TMainForm::PlayNeighbour(int direction)
-{
-  if (CurrentFile().isEmpty()) {
-    return;
-  }
-  const std::optional<QString> next =
-      playList_.size() > 1 ? playList_.step(direction) : NeighbourInFolder(CurrentFile(), direction);
-  if (next) {
-    OpenListed(*next);
-  } else {
-    ShowNotice(direction > 0 ? QStringLiteral("This is the last video") : QStringLiteral("This is the first video"));
   }
 }
 
@@ -455,22 +432,15 @@ void TMainForm::OpenFile(const QString& path)
     }
     return;
   }
-  RememberPosition();
+  Viewing->leaveCurrent();
   setCurrentFile(file.absoluteFilePath());
   const QString chosen = CurrentFile();
   openFolder_ = file.absolutePath();
   playable_ = true;
   audioOnly_ = false;
   pictureMessage_->clear();
-  pendingResume_ = resumePositions_.resumeAt(file);
-  if (!resumePositions_.setAside().isEmpty()) {
-    ShowProblem(QStringLiteral("The remembered positions could not be read; they were kept as %1")
-                    .arg(resumePositions_.setAside()));
-  }
+  Viewing->opened(file);
   PlayFile(chosen);
-  recentFiles_.add(chosen);
-  // After the start: reading the desktop's list and the file types is no reason to wait for a picture.
-  QTimer::singleShot(0, this, [chosen] { OfferToDesktopRecentList(chosen, QMimeDatabase().mimeTypeForFile(chosen).name()); });
   Replay->setEnabled(true);
   Convert->setEnabled(true);
   ProbeAndFit(chosen);
@@ -577,63 +547,15 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
     ShowVideoProblem(
         QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
   }
-  FollowStreamStatus(reading.statusCode);
-}
-
-void TMainForm::FollowStreamStatus(const QString& statusCode)
-{
-  if (CurrentFile().isEmpty() || !playable_) {
-    return;
-  }
-  if (statusCode == QStringLiteral("NetStream.Play.Start")) {
+  if (reading.statusCode == QStringLiteral("NetStream.Play.Start")) {
     Playback->streamStarted();
-    if (const auto position = std::exchange(pendingResume_, std::nullopt)) {
-      MovieRemote(*FlashPlayer).seek(*position);
-      ShowNotice(QStringLiteral("Resumed at %1 — Home to start over").arg(PositionText(*position)));
-    }
-  } else if (statusCode == QStringLiteral("NetStream.Play.Stop")) {
-    const bool early = EndedEarly();
-    RememberPosition();
-    // The next video of the list follows one that played to its end.
-    if (!early && playList_.size() > 1) {
-      if (const auto next = playList_.step(1)) {
-        QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { OpenListed(path); }); });
-      }
-    }
   }
-}
-
-bool TMainForm::EndedEarly()
-{
-  MovieRemote movie(*FlashPlayer);
-  const auto stoppedAt = movie.position();
-  const auto length = movie.duration();
-  if (!stoppedAt || !length) {
-    return false;
-  }
-  if (const auto text = EarlyEndText(QFileInfo(CurrentFile()).fileName(), *stoppedAt, *length)) {
-    ShowVideoProblem(*text);
-    return true;
-  }
-  return false;
-}
-
-void TMainForm::RememberPosition()
-{
-  if (CurrentFile().isEmpty() || !playable_) {
-    return;
-  }
-  MovieRemote movie(*FlashPlayer);
-  const auto position = movie.position();
-  const auto length = movie.duration();
-  if (position && length) {
-    resumePositions_.remember(QFileInfo(CurrentFile()), *position, *length);
-  }
+  Viewing->followStatus(reading.statusCode);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-  RunHandler([this] { RememberPosition(); });
+  RunHandler([this] { Viewing->leaveCurrent(); });
   QWidget::closeEvent(event);
 }
 
@@ -680,7 +602,7 @@ void TMainForm::RunWindowCommand(int command)
 void TMainForm::ShowPlayerMenu(const QPoint& globalPosition)
 {
   std::unique_ptr<QMenu> menu = BuildPlayerMenu(
-      *Playback, recentFiles_.files(),
+      *Playback, Viewing->recentFiles(),
       [this](const QString& file) {
         QTimer::singleShot(0, this, [this, file] { RunHandler([&] { OpenFiles({file}); }); });
       },

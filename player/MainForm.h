@@ -1,18 +1,14 @@
 #pragma once
 
-#include "player/desktop/PlayList.h"
-#include "player/desktop/RecentFiles.h"
-#include "player/desktop/ResumePositions.h"
-
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class DesktopInput;
 class FileDrops;
 class PictureMessage;
 class PlaybackController;
+class ViewingSession;
 class QFileDialog;
 class QIODevice;
 class QLabel;
@@ -39,6 +35,8 @@ class TMainForm : public QWidget {
   PanelStatusBar* sStatusBar = nullptr;
   // What the player knows of the running movie, and the user's commands to it.
   PlaybackController* Playback = nullptr;
+  // The play list, the positions where videos were left and the recent files.
+  ViewingSession* Viewing = nullptr;
   // The file-open dialog, made afresh in the folder last used.
   std::unique_ptr<QFileDialog> OpenDialog();
 
@@ -56,8 +54,6 @@ class TMainForm : public QWidget {
   void OpenFile(const QString& path);
   // Several files named at once (the command line, a drop) make the play list; the first is opened.
   void OpenFiles(const QStringList& paths);
-  // The next (1) or previous (-1) video: of the play list, or of the folder for a single video.
-  void PlayNeighbour(int direction);
   void ReplayClick();
   void PlayFile(const QString& path);
   void FlashPlayerFlashCall(const QString& request);
@@ -96,27 +92,18 @@ class TMainForm : public QWidget {
   void ShowSplashOverPicture(bool shown);
   // The movie's picture area, above its control bar, in the window's coordinates.
   QRect PictureArea() const;
-  // Follows the stream's status: the kept speed and position when it starts, the next video at its end.
-  void FollowStreamStatus(const QString& statusCode);
-  // True when the video stopped before its stated length (and says so).
-  bool EndedEarly();
-  void RememberPosition();
   void ShowNotice(const QString& text);
   // The widget the message goes over: the movie's control while it fills the screen, else the window.
   void PlacePictureMessage();
   void RunWindowCommand(int command);
   void ShowPlayerMenu(const QPoint& globalPosition);
-  // Opens one file of the play list (the list stays as it is).
+  // Opens one file of the play list (the list stays as it is), on the full screen while it fills it.
   void OpenListed(const QString& path);
   void StoreVolume(int level, bool muted);
   QString MissingToolText(const QString& name, const QString& path) const;
 
   TSettingsForm* settingsForm_ = nullptr;
   TAboutForm* aboutForm_ = nullptr;
-  PlayList playList_;
-  ResumePositions resumePositions_;
-  RecentFiles recentFiles_;
-  std::optional<double> pendingResume_;
   DesktopInput* input_ = nullptr;
   FileDrops* drops_ = nullptr;
   PictureMessage* pictureMessage_ = nullptr;

@@ -198,11 +198,12 @@ TEST_F(PlayerRemembersTest, ASoundFileShowsItsCoverPictureAndOneWithoutShowsTheS
   session.startPlayer({make(MediaKind::Mp3AudioOnly, "plain.mp3", 20)});
   window = session.waitForWindow("^plain$");
   ASSERT_FALSE(window.isEmpty());
-  // The start picture: dark, with the orange of its logo.
+  // The start picture, dark with the orange of its logo (a window not drawn yet still shows what the
+  // screen showed there before).
   EXPECT_TRUE(DesktopSession::LookUntil([&] {
-    return DesktopSession::ColourfulShare(session.screenshot(window), QRect(20, 20, 280, 200)) > 0.1;
+    return redShare() < 0.1 &&
+           DesktopSession::ColourfulShare(session.screenshot(window), QRect(20, 20, 280, 200)) > 0.1;
   }));
-  EXPECT_LT(redShare(), 0.1);
 }
 
 }  // namespace

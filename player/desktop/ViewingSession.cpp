@@ -1,0 +1,109 @@
+#include "player/desktop/ViewingSession.h"
+
+#include "player/desktop/DesktopRecentList.h"
+#include "player/desktop/EarlyEnd.h"
+#include "player/desktop/MovieRemote.h"
+#include "player/desktop/PositionText.h"
+#include "player/desktop/StateFolder.h"
+#include "shared/ErrorReport.h"
+
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QTimer>
+
+ViewingSession::ViewingSession(TFlashPlayerControl& control, Window window, QObject* parent)
+    : QObject(parent),
+      control_(control),
+      window_(std::move(window)),
+      positions_(PlayerStateFolder() + QStringLiteral("/positions.json")),
+      recent_(PlayerStateFolder() + QStringLiteral("/recent.json"))
+{
+}
+
+void ViewingSession::openFiles(const QStringList& paths)
+{
+  if (paths.isEmpty()) {
+    return;
+  }
+  playList_.setFiles(paths);
+  window_.open(paths.constFirst());
+}
+
+void ViewingSession::playNeighbour(int direction)
+{
+  const QString current = window_.currentFile();
+  if (current.isEmpty()) {
+    return;
+  }
+  const std::optional<QString> next =
+      playList_.size() > 1 ? playList_.step(direction) : NeighbourInFolder(current, direction);
+  if (next) {
+    window_.open(*next);
+  } else {
+    window_.notice(direction > 0 ? QStringLiteral("This is the last video") : QStringLiteral("This is the first video"));
+  }
+}
+
+void ViewingSession::leaveCurrent()
+{
+  const QString current = window_.currentFile();
+  if (current.isEmpty() || !window_.playable()) {
+    return;
+  }
+  MovieRemote movie(control_);
+  const auto position = movie.position();
+  const auto length = movie.duration();
+  if (position && length) {
+    positions_.remember(QFileInfo(current), *position, *length);
+  }
+}
+
+void ViewingSession::opened(const QFileInfo& file)
+{
+  pendingResume_ = positions_.resumeAt(file);
+  if (!positions_.setAside().isEmpty()) {
+    window_.problem(
+        QStringLiteral("The remembered positions could not be read; they were kept as %1").arg(positions_.setAside()));
+  }
+  const QString path = file.absoluteFilePath();
+  recent_.add(path);
+  // After the start: reading the desktop's list and the file types is no reason to wait for a picture.
+  QTimer::singleShot(0, this, [path] { OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name()); });
+}
+
+void ViewingSession::followStatus(const QString& statusCode)
+{
+  if (window_.currentFile().isEmpty() || !window_.playable()) {
+    return;
+  }
+  if (statusCode == QStringLiteral("NetStream.Play.Start")) {
+    if (const auto position = std::exchange(pendingResume_, std::nullopt)) {
+      MovieRemote(control_).seek(*position);
+      window_.notice(QStringLiteral("Resumed at %1 — Home to start over").arg(PositionText(*position)));
+    }
+  } else if (statusCode == QStringLiteral("NetStream.Play.Stop")) {
+    const bool early = endedEarly();
+    leaveCurrent();
+    // The next video of the list follows one that played to its end.
+    if (!early && playList_.size() > 1) {
+      if (const auto next = playList_.step(1)) {
+        QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { window_.open(path); }); });
+      }
+    }
+  }
+}
+
+bool ViewingSession::endedEarly()
+{
+  MovieRemote movie(control_);
+  const auto stoppedAt = movie.position();
+  const auto length = movie.duration();
+  if (!stoppedAt || !length) {
+    return false;
+  }
+  if (const auto text = EarlyEndText(QFileInfo(window_.currentFile()).fileName(), *stoppedAt, *length)) {
+    window_.videoProblem(*text);
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "player/desktop/PlayList.h"
+#include "player/desktop/RecentFiles.h"
+#include "player/desktop/ResumePositions.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QFileInfo;
+class TFlashPlayerControl;
+
+// What the player does around the videos it is given: plays them in turn, goes to the next or previous
+// one, goes on where a video was left and remembers where it is left, and keeps the recent files.
+class ViewingSession : public QObject {
+  Q_OBJECT
+ public:
+  // What the session needs of the window.
+  struct Window {
+    std::function<void(const QString&)> open;  // opens one file, as the Open button does
+    std::function<QString()> currentFile;       // the file open now; empty for none
+    std::function<bool()> playable;             // the file open now can be played
+    std::function<void(const QString&)> notice;        // a short word over the picture
+    std::function<void(const QString&)> videoProblem;  // a lasting message over the picture
+    std::function<void(const QString&)> problem;       // a message in the status bar
+  };
+
+  ViewingSession(TFlashPlayerControl& control, Window window, QObject* parent);
+
+  // Several files make the play list, played from the first.
+  void openFiles(const QStringList& paths);
+  // The next (1) or previous (-1) video: of the play list, or of the folder for a single video.
+  void playNeighbour(int direction);
+  // Before another file replaces the one open, and when the player closes.
+  void leaveCurrent();
+  // A file was opened: where to go on in it, and the recent files.
+  void opened(const QFileInfo& file);
+  // The stream's status: the kept position when it starts, the next video at its end.
+  void followStatus(const QString& statusCode);
+  QStringList recentFiles() const { return recent_.files(); }
+
+ private:
+  bool endedEarly();
+
+  TFlashPlayerControl& control_;
+  Window window_;
+  PlayList playList_;
+  ResumePositions positions_;
+  RecentFiles recent_;
+  std::optional<double> pendingResume_;
+};
