@@ -223,6 +223,8 @@ void TMainForm::LoadSettings()
     volumeLevel_ = 100;
     muted_ = false;
   }
+  knownVolumeText_ = QString::number(volumeLevel_);
+  knownMuteText_ = muted_ ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void TMainForm::setDialogs(TSettingsForm* settings, TAboutForm* about)
@@ -579,8 +581,12 @@ void TMainForm::FullScreenMouseStill()
 void TMainForm::StoreVolume()
 {
   if (SettingsKeyExists(SettingsKeyPath)) {
-    WriteSetting(SettingsKeyPath, VolumeValue, QString::number(volumeLevel_));
-    WriteSetting(SettingsKeyPath, MuteValue, muted_ ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString volume = QString::number(volumeLevel_);
+    const QString mute = muted_ ? QStringLiteral("true") : QStringLiteral("false");
+    // Another player may have stored the value this one did not change.
+    SaveEditedSettings(SettingsKeyPath, {{VolumeValue, knownVolumeText_, volume}, {MuteValue, knownMuteText_, mute}});
+    knownVolumeText_ = volume;
+    knownMuteText_ = mute;
   }
 }
 
@@ -647,7 +653,9 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
     }
     StoreVolume();
   }
-  if (reading.statusCode == QStringLiteral("NetStream.Play.StreamNotFound") && playable_ && !CurrentFile().isEmpty()) {
+  const bool playFailed = reading.statusCode == QStringLiteral("NetStream.Play.StreamNotFound") ||
+                          reading.statusCode == QStringLiteral("NetStream.Play.Failed");
+  if (playFailed && playable_ && !CurrentFile().isEmpty()) {
     ShowProblem(QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
   }
 }

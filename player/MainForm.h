@@ -99,6 +99,9 @@ class TMainForm : public QWidget {
   bool fullScreen_ = false;
   int volumeLevel_ = 100;
   bool muted_ = false;
+  // The volume and mute texts as this player last read or stored them: only a change is stored.
+  QString knownVolumeText_ = QStringLiteral("100");
+  QString knownMuteText_ = QStringLiteral("false");
   bool playable_ = true;
   // In full screen: the controls and the pointer show while the mouse moves.
   class QTimer* stillMouse_ = nullptr;

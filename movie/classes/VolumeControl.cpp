@@ -2,6 +2,7 @@
 
 #include "movie/classes/LoadedButton.h"
 #include "movie/classes/NumberText.h"
+#include "movie/classes/SkinPlaceholder.h"
 #include "runtime/Trace.h"
 #include "runtime/display/Bitmap.h"
 
@@ -112,16 +113,23 @@ void VolumeControl::loadControl(const QVariantMap& skin)
 void VolumeControl::onLoadAllCompleted()
 {
   const auto& results = loader->getLoadedData();
+  // A bar whose picture is missing is drawn as the built-in bar; the trace names each missing picture once.
+  QStringList traced;
+  const auto pictureOrBar = [&](std::size_t index, int i, quint32 colour) -> std::shared_ptr<flash::display::DisplayObject> {
+    if (index < results.size()) {
+      if (auto bitmap = std::dynamic_pointer_cast<flash::display::Bitmap>(results[index].content())) {
+        return bitmap;
+      }
+      if (!traced.contains(results[index].url)) {
+        traced << results[index].url;
+        TracePlaceholderKept(QStringLiteral("VolumeControl"), results[index]);
+      }
+    }
+    return BarRect(QString::number(i), 3, BarHeight(i), colour);
+  };
   for (int i = 0; i < kBars; ++i) {
-    const std::size_t unlit = static_cast<std::size_t>(kBars + i);
-    if (results.size() <= unlit) {
-      return;
-    }
-    auto lit = std::dynamic_pointer_cast<flash::display::Bitmap>(results[i].content());
-    auto dark = std::dynamic_pointer_cast<flash::display::Bitmap>(results[unlit].content());
-    if (!lit || !dark) {
-      return;
-    }
+    auto lit = pictureOrBar(static_cast<std::size_t>(i), i, activeColor);
+    auto dark = pictureOrBar(static_cast<std::size_t>(kBars + i), i, inactiveColor);
     const QString name = QString::number(i);
     Bar bar;
     bar.mc = std::make_shared<Sprite>();

@@ -92,6 +92,8 @@ TEST(HostileMedia, StoredSizesAndLengthsThatLieGiveWayToTheDecodedOnes)
       {"zero length", {{"width", 320.0}, {"height", 240.0}, {"duration", 0.0}}},
       {"negative length", {{"width", 320.0}, {"height", 240.0}, {"duration", -5.0}}},
       {"length not a number", {{"width", 0.0}, {"height", 0.0}, {"duration", nan}}},
+      {"absurd length", {{"width", 320.0}, {"height", 240.0}, {"duration", 1e300}}},
+      {"length past the last tag", {{"width", 320.0}, {"height", 240.0}, {"duration", 3600.0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
