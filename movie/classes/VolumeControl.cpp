@@ -113,7 +113,8 @@ void VolumeControl::loadControl(const QVariantMap& skin)
 void VolumeControl::onLoadAllCompleted()
 {
   const auto& results = loader->getLoadedData();
-  // A bar whose picture is missing is drawn as the built-in bar; the trace names each missing picture once.
+  // A bar whose picture is missing is drawn as a plain bar, lit white and unlit grey, as clear on a dark
+  // skin as on a light one; the trace names each missing picture once.
   QStringList traced;
   const auto pictureOrBar = [&](std::size_t index, int i, quint32 colour) -> std::shared_ptr<flash::display::DisplayObject> {
     if (index < results.size()) {
@@ -128,8 +129,8 @@ void VolumeControl::onLoadAllCompleted()
     return BarRect(QString::number(i), 3, BarHeight(i), colour);
   };
   for (int i = 0; i < kBars; ++i) {
-    auto lit = pictureOrBar(static_cast<std::size_t>(i), i, activeColor);
-    auto dark = pictureOrBar(static_cast<std::size_t>(kBars + i), i, inactiveColor);
+    auto lit = pictureOrBar(static_cast<std::size_t>(i), i, 0xFFFFFF);
+    auto dark = pictureOrBar(static_cast<std::size_t>(kBars + i), i, 0x808080);
     const QString name = QString::number(i);
     Bar bar;
     bar.mc = std::make_shared<Sprite>();

@@ -36,7 +36,7 @@ class VolumeControl : public flash::display::MovieClip {
                    std::shared_ptr<flash::display::DisplayObject> mutedSpeaker);
   // Skinned look from the images `mute`, `inactive_mute`, `scale`, `inactive_scale` and the strip colour
   // `backcolor`. The bars follow once their loads have ended, then ON_VOLUME_LOAD; a bar image that
-  // failed or is no bitmap is drawn as the built-in bar (and named in the movie's trace).
+  // failed or is no bitmap is drawn as a plain bar (and named in the movie's trace).
   void loadControl(const QVariantMap& skin);
 
   // Levels outside 0 … 100 are ignored.
