@@ -105,7 +105,8 @@ QHash<QString, QString> SaveEditedSettings(const QString& keyPath, const QList<S
     store.sync();
   }
   if (!keyOpened || store.status() != QSettings::NoError) {
-    throw ApplicationError(QStringLiteral("Failed to set data for '%1'").arg(edits.isEmpty() ? QString() : edits.constFirst().name));
+    const QString firstName = edits.isEmpty() ? QString() : edits.constFirst().name;
+    throw ApplicationError(QStringLiteral("Failed to set data for '%1'").arg(firstName));
   }
   QHash<QString, QString> saved;
   for (const SettingEdit& edit : edits) {

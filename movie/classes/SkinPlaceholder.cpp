@@ -23,7 +23,8 @@ std::shared_ptr<flash::display::Bitmap> LoadedBitmapOrTrace(const QString& contr
 void TracePlaceholderKept(const QString& control, const LoadResult& result)
 {
   const QString why = result.content() ? QStringLiteral("is no bitmap") : QStringLiteral("did not load");
-  flash::trace(QStringLiteral("%1: the picture \"%2\" %3; a placeholder stands in for it").arg(control, result.url, why));
+  flash::trace(
+      QStringLiteral("%1: the picture \"%2\" %3; a placeholder stands in for it").arg(control, result.url, why));
 }
 
 }  // namespace classes

@@ -116,7 +116,8 @@ void VolumeControl::onLoadAllCompleted()
   // A bar whose picture is missing is drawn as a plain bar, lit white and unlit grey, as clear on a dark
   // skin as on a light one; the trace names each missing picture once.
   QStringList traced;
-  const auto pictureOrBar = [&](std::size_t index, int i, quint32 colour) -> std::shared_ptr<flash::display::DisplayObject> {
+  using Look = std::shared_ptr<flash::display::DisplayObject>;
+  const auto pictureOrBar = [&](std::size_t index, int i, quint32 colour) -> Look {
     if (index < results.size()) {
       if (auto bitmap = std::dynamic_pointer_cast<flash::display::Bitmap>(results[index].content())) {
         return bitmap;

@@ -125,9 +125,11 @@ constexpr double kStatedRateLeeway = 4.0;
 // the size or the rate is unknown.
 double LongestPlayAtStatedRate(const QVariantMap& info, qint64 bytes)
 {
-  const double video = info.value(QStringLiteral("videodatarate")).toDouble();
-  const double audio = info.value(QStringLiteral("audiodatarate")).toDouble();
-  const double kbits = (std::isfinite(video) && video > 0 ? video : 0) + (std::isfinite(audio) && audio > 0 ? audio : 0);
+  const auto rate = [&info](const char* name) {
+    const double kbits = info.value(QString::fromLatin1(name)).toDouble();
+    return std::isfinite(kbits) && kbits > 0 ? kbits : 0.0;
+  };
+  const double kbits = rate("videodatarate") + rate("audiodatarate");
   if (bytes <= 0 || kbits <= 0) {
     return std::numeric_limits<double>::infinity();
   }
