@@ -105,6 +105,18 @@ TEST(SilentPeer, AnRtmpAddressPlayedAsAFileFromAServerThatNeverAnswersEndsInAPla
   ExpectAPlayFailureAfterTheLimit(host, [&] { return server.waitForRequests(1); });
 }
 
+TEST(SilentPeer, AnRtmpServerThatNeverAnswersFailsTheConnectionOfTheRtmpType)
+{
+  StallingServer server;
+  ASSERT_TRUE(server.listening());
+  MovieHost host;
+  ASSERT_TRUE(host.load({}));
+  host.callMovie("playVideo", {"rtmp", server.address("vod/clip.flv", "rtmp")});
+  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_TRUE(host.waitForStatus("NetConnection.Connect.Failed")) << host.statusCodes().join(", ").toStdString();
+  EXPECT_EQ(host.movie().stream, nullptr);
+}
+
 TEST(SilentPeer, AnRtmpAddressOfAClosedPortPlayedAsAFileIsNotFoundAtOnce)
 {
   MovieHost host;
