@@ -273,6 +273,8 @@ void TMainForm::LoadSettings()
   } catch (const ApplicationError&) {
     Playback->setStartVolume(100, false);
   }
+  knownVolumeText_ = QString::number(Playback->volumeLevel());
+  knownMuteText_ = Playback->muted() ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 void TMainForm::setDialogs(TSettingsForm* settings, TAboutForm* about)
@@ -504,8 +506,12 @@ void TMainForm::ReplayClick()
 void TMainForm::StoreVolume(int level, bool muted)
 {
   if (SettingsKeyExists(SettingsKeyPath)) {
-    WriteSetting(SettingsKeyPath, VolumeValue, QString::number(level));
-    WriteSetting(SettingsKeyPath, MuteValue, muted ? QStringLiteral("true") : QStringLiteral("false"));
+    const QString volume = QString::number(level);
+    const QString mute = muted ? QStringLiteral("true") : QStringLiteral("false");
+    // Another player may have stored the value this one did not change.
+    SaveEditedSettings(SettingsKeyPath, {{VolumeValue, knownVolumeText_, volume}, {MuteValue, knownMuteText_, mute}});
+    knownVolumeText_ = volume;
+    knownMuteText_ = mute;
   }
 }
 
@@ -543,7 +549,9 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
     Playback->movieFullScreen(*reading.fullScreen);
   }
   Playback->movieVolume(reading.volume, reading.muted);
-  if (reading.statusCode == QStringLiteral("NetStream.Play.StreamNotFound") && playable_ && !CurrentFile().isEmpty()) {
+  const bool playFailed = reading.statusCode == QStringLiteral("NetStream.Play.StreamNotFound") ||
+                          reading.statusCode == QStringLiteral("NetStream.Play.Failed");
+  if (playFailed && playable_ && !CurrentFile().isEmpty()) {
     ShowVideoProblem(
         QStringLiteral("Cannot play %1: the file cannot be read as a video").arg(QFileInfo(CurrentFile()).fileName()));
   }

@@ -108,6 +108,9 @@ class TMainForm : public QWidget {
   FileDrops* drops_ = nullptr;
   PictureMessage* pictureMessage_ = nullptr;
   QString currentFile_;
+  // The volume and mute texts as this player last read or stored them: only a change is stored.
+  QString knownVolumeText_ = QStringLiteral("100");
+  QString knownMuteText_ = QStringLiteral("false");
   bool playable_ = true;
   bool audioOnly_ = false;
 };

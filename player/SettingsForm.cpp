@@ -176,18 +176,22 @@ void TSettingsForm::BrowseClick()
 
 void TSettingsForm::SaveSettingsClick()
 {
-  WriteSetting(SettingsKeyPath, DefaultOutputDirectoryValue, OutputDirectorySettings->text());
-  OutputDirectorySetting = OutputDirectorySettings->text();
-
+  // Only what the user changed here is written: another player may have saved other values meanwhile.
+  QList<SettingEdit> edits{{DefaultOutputDirectoryValue, OutputDirectorySetting, OutputDirectorySettings->text()}};
   const QString quality = QualityCodeOfEntry(MP3Quality_Settings->currentIndex());
   if (!quality.isEmpty()) {
-    WriteSetting(SettingsKeyPath, Mp3QualityValue, quality);
-    Mp3QualitySetting = quality;
+    edits.append({Mp3QualityValue, Mp3QualitySetting, quality});
   }
-
   const QString flag = OpenMP3FolderCheckBox->isChecked() ? QStringLiteral("true") : QStringLiteral("false");
-  WriteSetting(SettingsKeyPath, OpenMp3FolderValue, flag);
-  OpenMp3FolderSetting = flag;
+  edits.append({OpenMp3FolderValue, OpenMp3FolderSetting, flag});
+  const QHash<QString, QString> saved = SaveEditedSettings(SettingsKeyPath, edits);
+
+  // The copies follow the file, which now holds this user's changes and everyone else's.
+  OutputDirectorySetting = saved.value(DefaultOutputDirectoryValue, OutputDirectorySettings->text());
+  if (!quality.isEmpty()) {
+    Mp3QualitySetting = saved.value(Mp3QualityValue, quality);
+  }
+  OpenMp3FolderSetting = saved.value(OpenMp3FolderValue, flag);
   accept();
 }
 

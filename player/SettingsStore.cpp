@@ -89,6 +89,35 @@ void WriteSetting(const QString& keyPath, const QString& name, const QString& va
   }
 }
 
+QHash<QString, QString> SaveEditedSettings(const QString& keyPath, const QList<SettingEdit>& edits)
+{
+  QSettings store(SettingsFilePath(), QSettings::IniFormat);
+  // sync() takes the file's lock, reads what other programs saved since this one last read it, writes
+  // only the values set here and lets the lock go: the read-modify-write is one step.
+  store.sync();
+  const bool keyOpened = store.status() == QSettings::NoError && KeyIn(store, keyPath);
+  if (keyOpened) {
+    for (const SettingEdit& edit : edits) {
+      if (IsSettingName(edit.name) && edit.current != edit.known) {
+        store.setValue(ValuePath(keyPath, edit.name), edit.current);
+      }
+    }
+    store.sync();
+  }
+  if (!keyOpened || store.status() != QSettings::NoError) {
+    const QString firstName = edits.isEmpty() ? QString() : edits.constFirst().name;
+    throw ApplicationError(QStringLiteral("Failed to set data for '%1'").arg(firstName));
+  }
+  QHash<QString, QString> saved;
+  for (const SettingEdit& edit : edits) {
+    const QVariant value = store.value(ValuePath(keyPath, edit.name));
+    if (value.metaType().id() == QMetaType::QString) {
+      saved.insert(edit.name, value.toString());
+    }
+  }
+  return saved;
+}
+
 void WriteMissingSettings(const QString& keyPath, const QList<QPair<QString, QString>>& defaults)
 {
   const QString path = SettingsFilePath();

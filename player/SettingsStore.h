@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -29,6 +30,20 @@ void CreateSettingsKey(const QString& keyPath);
 // Writes one of the value names above into an existing key (any other name is ignored); raises
 // "Failed to set data for '<name>'" when the key is missing or the file cannot be written.
 void WriteSetting(const QString& keyPath, const QString& name, const QString& value);
+
+// One value of the key as this program last read or saved it, and as the user has it now.
+struct SettingEdit {
+  QString name;
+  QString known;
+  QString current;
+};
+
+// Saves the edits the user made here (those whose current text differs from the known one) into the
+// existing key, as one read-modify-write of the file under its lock: values that another program saved
+// meanwhile, and values not edited here, stay as the file has them. Returns the key's values after the
+// save, by name. Raises "Failed to set data for '<name of the first edit>'" when the key is missing or
+// the file cannot be written, whether or not anything was edited.
+QHash<QString, QString> SaveEditedSettings(const QString& keyPath, const QList<SettingEdit>& edits);
 
 // Reads a value as text; a missing key or value reads as empty text. Raises
 // "Invalid data type for '<name>'" for a value that is not a plain text.

@@ -45,6 +45,7 @@ void CLoader::loadNext()
   const Entry entry = load_array.front();
   load_array.pop_front();
   loading_type = entry.type;
+  loading_url = entry.url;
   if (entry.type == TYPE_PHP) {
     loader_php->load(entry.url, entry.param);
   } else if (entry.type == TYPE_FLASH || entry.type == TYPE_IMAGE) {
@@ -58,6 +59,7 @@ void CLoader::onLoadCompleted()
 {
   LoadResult result;
   result.type = loading_type;
+  result.url = loading_url;
   result.is_loaded = true;
   if (loading_type == TYPE_PHP) {
     result.data = loader_php->getLastData();
@@ -73,6 +75,7 @@ void CLoader::onLoadError()
 {
   LoadResult result;
   result.type = loading_type;
+  result.url = loading_url;
   loaded_data.push_back(std::move(result));
   loadNext();
 }

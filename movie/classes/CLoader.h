@@ -56,6 +56,7 @@ class CLoader : public flash::events::EventDispatcher {
   int count_for_load = 0;
   bool load_started = false;
   QString loading_type;
+  QString loading_url;
   std::shared_ptr<CLoaderPHP> loader_php;
   std::shared_ptr<CLoaderSWF> loader_flash;
 };

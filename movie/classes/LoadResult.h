@@ -13,6 +13,7 @@ namespace classes {
 // The outcome of one queue entry.
 struct LoadResult {
   QString type;
+  QString url;  // the entry's address
   bool is_loaded = false;
   // "php": the response text; "flash" and "image": the loaded content; null after a failure.
   std::variant<std::nullptr_t, QString, std::shared_ptr<flash::display::DisplayObject>> data = nullptr;

@@ -1,5 +1,6 @@
 #include "movie/classes/LoadedButton.h"
 
+#include "movie/classes/SkinPlaceholder.h"
 #include "runtime/display/Shape.h"
 #include "runtime/display/Sprite.h"
 
@@ -45,15 +46,22 @@ LoadedButton::LoadedButton(flash::Player& player, const QString& first, const QS
 void LoadedButton::onLoadAllCompleted()
 {
   const auto& results = loader->getLoadedData();
-  if (results.size() < 2 || !results[0].content() || !results[1].content()) {
-    return;
+  bool bothIn = results.size() >= 2;
+  for (const LoadResult& result : results) {
+    if (!result.content()) {
+      TracePlaceholderKept(QStringLiteral("LoadedButton"), result);
+      bothIn = false;
+    }
   }
-  const auto idle = Wrapped(results[0].content());
-  const auto pointed = Wrapped(results[1].content());
-  setOverState(pointed);
-  setDownState(pointed);
-  setUpState(idle);
-  setHitTestState(idle);
+  // A button with a picture missing keeps its placeholder, and is ready all the same.
+  if (bothIn) {
+    const auto idle = Wrapped(results[0].content());
+    const auto pointed = Wrapped(results[1].content());
+    setOverState(pointed);
+    setDownState(pointed);
+    setUpState(idle);
+    setHitTestState(idle);
+  }
   flash::events::Event loaded(ON_BUTTON_LOAD);
   dispatchEvent(loaded);
 }

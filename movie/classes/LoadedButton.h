@@ -9,8 +9,8 @@ namespace classes {
 
 // A button that shows two loaded images: the first when idle (it is also what takes clicks), the second
 // while the pointer is over it or presses it. Until both are in, it shows a 50 × 30 placeholder, white
-// when idle and red under the pointer. ON_BUTTON_LOAD tells that the images are shown; a button whose
-// image failed keeps its placeholder and never sends it.
+// when idle and red under the pointer. ON_BUTTON_LOAD tells that both loads have ended: the images are
+// shown, or, when one failed, the placeholder stays for good (and the movie's trace says which failed).
 class LoadedButton : public flash::display::SimpleButton {
  public:
   static inline const QString ON_BUTTON_LOAD = QStringLiteral("onButtonLoad");

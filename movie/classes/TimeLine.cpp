@@ -1,5 +1,6 @@
 #include "movie/classes/TimeLine.h"
 
+#include "movie/classes/SkinPlaceholder.h"
 #include "runtime/Player.h"
 #include "runtime/events/TimerEvent.h"
 
@@ -30,13 +31,16 @@ void TimeLine::loadControl(const QVariantMap& skin)
 void TimeLine::onLoadAllCompleted()
 {
   const auto& results = loader->getLoadedData();
+  // The track pieces stand in white, the fill and the handle red, where their pictures are missing.
+  const quint32 placeholderColours[] = {0xFF0000, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFF0000};
   std::vector<std::shared_ptr<flash::display::Bitmap>> bitmaps;
-  for (const LoadResult& result : results) {
-    auto bitmap = std::dynamic_pointer_cast<flash::display::Bitmap>(result.content());
-    if (!bitmap) {
-      return;
+  for (std::size_t i = 0; i < std::size(placeholderColours); ++i) {
+    std::shared_ptr<flash::display::Bitmap> bitmap;
+    if (i < results.size()) {
+      bitmap = LoadedBitmapOrTrace(QStringLiteral("TimeLine"), results[i]);
     }
-    bitmaps.push_back(std::move(bitmap));
+    bitmaps.push_back(bitmap ? std::move(bitmap)
+                             : PlaceholderBitmap(10, static_cast<int>(timeline_height), placeholderColours[i]));
   }
   build(bitmaps, true);
 }

@@ -27,8 +27,8 @@ class TimeLine : public flash::display::MovieClip {
   // Built-in look, at once, from the handle, left cap, centre, right cap and fill bitmaps.
   void defaultInit(const std::vector<std::shared_ptr<flash::display::Bitmap>>& parts);
   // Skinned look from the images named by `drag`, `tl_l`, `tl_c`, `tl_r` and `tl_f`; built, and
-  // ON_TIMELINE_LOAD sent, once all five are in. If one fails or is no bitmap, nothing is built and the
-  // event is never sent.
+  // ON_TIMELINE_LOAD sent, once all five loads have ended. A picture that failed or is no bitmap is
+  // replaced by a plain placeholder (and named in the movie's trace): the control works all the same.
   void loadControl(const QVariantMap& skin);
 
   // The track width: re-lays the centre and right cap and recomputes the position from the fill. For this

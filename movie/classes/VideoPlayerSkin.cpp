@@ -236,7 +236,9 @@ void VideoPlayer::onLoadPanel()
 {
   const std::vector<LoadResult> results = loader->getLoadedData();
   if (results.empty() || !results[0].is_loaded || !results[0].content()) {
+    // Reported to the host, and counted as ended like every other part: the movie starts without it.
     errorPlayer(2);
+    onNextLoad();
     return;
   }
   panel = results[0].content();

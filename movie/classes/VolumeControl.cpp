@@ -2,6 +2,7 @@
 
 #include "movie/classes/LoadedButton.h"
 #include "movie/classes/NumberText.h"
+#include "movie/classes/SkinPlaceholder.h"
 #include "runtime/Trace.h"
 #include "runtime/display/Bitmap.h"
 
@@ -112,16 +113,25 @@ void VolumeControl::loadControl(const QVariantMap& skin)
 void VolumeControl::onLoadAllCompleted()
 {
   const auto& results = loader->getLoadedData();
+  // A bar whose picture is missing is drawn as a plain bar, lit white and unlit grey, as clear on a dark
+  // skin as on a light one; the trace names each missing picture once.
+  QStringList traced;
+  using Look = std::shared_ptr<flash::display::DisplayObject>;
+  const auto pictureOrBar = [&](std::size_t index, int i, quint32 colour) -> Look {
+    if (index < results.size()) {
+      if (auto bitmap = std::dynamic_pointer_cast<flash::display::Bitmap>(results[index].content())) {
+        return bitmap;
+      }
+      if (!traced.contains(results[index].url)) {
+        traced << results[index].url;
+        TracePlaceholderKept(QStringLiteral("VolumeControl"), results[index]);
+      }
+    }
+    return BarRect(QString::number(i), 3, BarHeight(i), colour);
+  };
   for (int i = 0; i < kBars; ++i) {
-    const std::size_t unlit = static_cast<std::size_t>(kBars + i);
-    if (results.size() <= unlit) {
-      return;
-    }
-    auto lit = std::dynamic_pointer_cast<flash::display::Bitmap>(results[i].content());
-    auto dark = std::dynamic_pointer_cast<flash::display::Bitmap>(results[unlit].content());
-    if (!lit || !dark) {
-      return;
-    }
+    auto lit = pictureOrBar(static_cast<std::size_t>(i), i, 0xFFFFFF);
+    auto dark = pictureOrBar(static_cast<std::size_t>(kBars + i), i, 0x808080);
     const QString name = QString::number(i);
     Bar bar;
     bar.mc = std::make_shared<Sprite>();

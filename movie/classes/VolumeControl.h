@@ -35,8 +35,8 @@ class VolumeControl : public flash::display::MovieClip {
   void defaultInit(std::shared_ptr<flash::display::DisplayObject> speaker,
                    std::shared_ptr<flash::display::DisplayObject> mutedSpeaker);
   // Skinned look from the images `mute`, `inactive_mute`, `scale`, `inactive_scale` and the strip colour
-  // `backcolor`. The bars follow when their images are in, then ON_VOLUME_LOAD; a bar image that fails
-  // or is no bitmap ends the row at that bar and the event is never sent.
+  // `backcolor`. The bars follow once their loads have ended, then ON_VOLUME_LOAD; a bar image that
+  // failed or is no bitmap is drawn as a plain bar (and named in the movie's trace).
   void loadControl(const QVariantMap& skin);
 
   // Levels outside 0 … 100 are ignored.

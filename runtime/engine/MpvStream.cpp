@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -114,6 +115,33 @@ constexpr qint64 kMetadataReadLimit = 4 << 20;
 // The last bytes of a regular file are looked at for its last tag (a tag is at most 16 MiB; video tags
 // of ordinary files are far smaller).
 constexpr qint64 kTailReadLimit = 1 << 20;
+
+// A stored length may pass the time of the file's last tag by the length of the last frame.
+constexpr double kLastFrameAllowance = 1.0;
+// The bit rates a file's metadata states are nominal: a file may play this many times longer.
+constexpr double kStatedRateLeeway = 4.0;
+
+// The longest a file of `bytes` could play at the bit rate its metadata states (kbit/s); infinite when
+// the size or the rate is unknown.
+double LongestPlayAtStatedRate(const QVariantMap& info, qint64 bytes)
+{
+  const auto rate = [&info](const char* name) {
+    const double kbits = info.value(QString::fromLatin1(name)).toDouble();
+    return std::isfinite(kbits) && kbits > 0 ? kbits : 0.0;
+  };
+  const double kbits = rate("videodatarate") + rate("audiodatarate");
+  if (bytes <= 0 || kbits <= 0) {
+    return std::numeric_limits<double>::infinity();
+  }
+  return static_cast<double>(bytes) * 8 / (kbits * 1000) * kStatedRateLeeway;
+}
+
+// The size of a regular file; -1 for anything else.
+qint64 RegularFileSize(const QString& path)
+{
+  const QFileInfo file(path);
+  return !path.isEmpty() && file.isFile() ? file.size() : -1;
+}
 
 // The first (or last) bytes of a regular file; nothing for anything else. A FIFO, a device or a socket
 // would block the opening thread or take bytes the player needs.
@@ -624,12 +652,20 @@ void MpvStream::reportMetadata()
 {
   metadataPending_ = false;
   QVariantMap info = metadata_;
-  // Stored numbers the file lies about give way to what the demuxer and the decoder found.
+  // Stored numbers the file lies about give way to what the demuxer and the decoder found: a length
+  // that is no positive number, that runs past the file's last tag, or that is longer than the file's
+  // bytes could play at its stated bit rate.
+  const bool lastTagKnown = std::isfinite(lastTagSeconds_) && lastTagSeconds_ > 0;
+  const double longestAtRate = LongestPlayAtStatedRate(info, fileBytes_);
+  const auto plausibleLength = [&](double seconds) {
+    return std::isfinite(seconds) && seconds > 0 && seconds <= longestAtRate &&
+           !(lastTagKnown && seconds > lastTagSeconds_ + kLastFrameAllowance);
+  };
   const double stored = info.value(QStringLiteral("duration")).toDouble();
-  if (info.contains(QStringLiteral("duration")) && !(std::isfinite(stored) && stored > 0)) {
-    if (std::isfinite(lastTagSeconds_) && lastTagSeconds_ > 0) {
+  if (info.contains(QStringLiteral("duration")) && !plausibleLength(stored)) {
+    if (lastTagKnown) {
       info.insert(QStringLiteral("duration"), lastTagSeconds_);
-    } else if (facts_.hasDuration && std::isfinite(facts_.duration) && facts_.duration > 0) {
+    } else if (facts_.hasDuration && plausibleLength(facts_.duration)) {
       info.insert(QStringLiteral("duration"), facts_.duration);
     } else {
       info.remove(QStringLiteral("duration"));
@@ -667,6 +703,7 @@ QVariantMap MpvStream::fileMetadata()
   } else {
     start = ReadPartOfRegularFile(LocalPathOf(location_), kMetadataFirstRead);
   }
+  fileBytes_ = memoryLocation_ ? (memoryFile ? memoryFile->size() : -1) : RegularFileSize(LocalPathOf(location_));
   // An FLV's real length: the time of its last tag (the stored one may be anything).
   lastTagSeconds_ = std::nan("");
   if (!start.startsWith("FLV")) {

@@ -145,6 +145,7 @@ class MpvStream : public QObject {
   QSize outputSize_;
   QVariantMap metadata_;
   double lastTagSeconds_ = 0;  // an FLV file's length by its last tag; not a number when unknown
+  qint64 fileBytes_ = -1;      // the size of a local or in-memory file; -1 when unknown
   double position_ = 0;
   double volume_ = 1;
   bool paused_ = false;

@@ -7,6 +7,7 @@
 #include "runtime/net/NetworkLimits.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace flash::net {
@@ -16,6 +17,19 @@ namespace {
 bool IsRelativePath(const QString& name)
 {
   return QUrl(name).scheme().isEmpty() && QDir::isRelativePath(name);
+}
+
+// Whether playing `name` over a local connection waits on a peer that may never send: an address of any
+// network scheme, or a local path that is no regular file (a FIFO waits for its writer).
+bool WaitsOnAPeer(const QString& name)
+{
+  const QUrl url(name);
+  const QString scheme = url.scheme().toLower();
+  if (scheme.isEmpty() || scheme == QLatin1String("file")) {
+    const QFileInfo file(scheme.isEmpty() ? name : url.toLocalFile());
+    return file.exists() && !file.isFile() && !file.isDir();
+  }
+  return true;
 }
 
 }  // namespace
@@ -59,8 +73,8 @@ void NetStream::play(const QString& name)
     report(QStringLiteral("NetStream.Play.Failed"), QStringLiteral("error"));
     return;
   }
-  fromNetwork_ = !connection_->isLocal() || QUrl(name).scheme().startsWith(QLatin1String("http"), Qt::CaseInsensitive);
-  if (fromNetwork_) {
+  waitsOnPeer_ = !connection_->isLocal() || WaitsOnAPeer(name);
+  if (waitsOnPeer_) {
     positionAtLastCheck_ = engine_->time();
     idle_.start();
   }
@@ -87,7 +101,7 @@ void NetStream::pause()
 
 void NetStream::resume()
 {
-  if (fromNetwork_) {
+  if (waitsOnPeer_) {
     positionAtLastCheck_ = engine_->time();
     idle_.start();
   }

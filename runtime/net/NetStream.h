@@ -32,9 +32,9 @@ class NetStreamClient {
 };
 
 // A stream played over a connection: a file path, a progressive address, a path relative to the movie
-// (served by the host) or a stream name on the connection's server. A stream from the network that
-// receives nothing for kNetworkIdleLimitMs of the movie's clock while it should play ends with
-// "NetStream.Play.Failed".
+// (served by the host) or a stream name on the connection's server. A stream from the network (any
+// scheme: http, rtmp, ...) or from a local FIFO or device that receives nothing for kNetworkIdleLimitMs
+// of the movie's clock while it should play ends with "NetStream.Play.Failed".
 class NetStream : public events::EventDispatcher {
  public:
   NetStream(Player& player, std::shared_ptr<NetConnection> connection);
@@ -72,7 +72,7 @@ class NetStream : public events::EventDispatcher {
   double bufferTime_ = 0.1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   utils::IdleWatch idle_;
-  bool fromNetwork_ = false;
+  bool waitsOnPeer_ = false;
   double positionAtLastCheck_ = 0;
 };
 

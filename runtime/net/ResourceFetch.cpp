@@ -4,6 +4,7 @@
 #include "runtime/net/NetworkLimits.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -68,6 +69,14 @@ void ResourceFetch::begin()
 void ResourceFetch::route(const QUrl& url)
 {
   const QString scheme = url.scheme().toLower();
+  if (scheme == QLatin1String("file")) {
+    // A FIFO would hold the reading thread until a writer comes, a device may never end.
+    const QFileInfo file(url.toLocalFile());
+    if (file.exists() && !file.isFile()) {
+      finish({Outcome::Kind::IoError, {}, QStringLiteral("it is not a regular file")});
+      return;
+    }
+  }
   if (IsNetworkScheme(scheme) || scheme == QLatin1String("file")) {
     fromNetwork(url);
     return;

@@ -92,6 +92,8 @@ TEST(HostileMedia, StoredSizesAndLengthsThatLieGiveWayToTheDecodedOnes)
       {"zero length", {{"width", 320.0}, {"height", 240.0}, {"duration", 0.0}}},
       {"negative length", {{"width", 320.0}, {"height", 240.0}, {"duration", -5.0}}},
       {"length not a number", {{"width", 0.0}, {"height", 0.0}, {"duration", nan}}},
+      {"absurd length", {{"width", 320.0}, {"height", 240.0}, {"duration", 1e300}}},
+      {"length past the last tag", {{"width", 320.0}, {"height", 240.0}, {"duration", 3600.0}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +112,46 @@ TEST(HostileMedia, StoredSizesAndLengthsThatLieGiveWayToTheDecodedOnes)
     EXPECT_NEAR(movie.video->width(), 400, 1);
     EXPECT_NEAR(movie.video->height(), 300, 1);
     EXPECT_GT(movie.video->scaleX(), 0);
+  }
+}
+
+TEST(HostileMedia, AStoredLengthLongerThanTheStatedBitRateAllowsGivesWayWhereTheLastTagIsUnknown)
+{
+  QTemporaryDir folder;
+  const QString clip = folder.path() + "/clip.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, clip, 3));
+  QFile original(clip);
+  ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+  const QByteArray bytes = original.readAll();
+  // The rate the file really has, stated in its metadata.
+  const double kbits = bytes.size() * 8.0 / 3 / 1000;
+  const struct {
+    const char* name;
+    double stored;
+    bool kept;
+  } cases[] = {
+      {"true length", 3.0, true},
+      {"an hour", 3600.0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Trailing bytes that are no tag: the last tag cannot be found from the end.
+    const QString lying = folder.path() + "/" + c.name + ".flv";
+    ASSERT_TRUE(movie_test::WriteFile(
+        lying, WithMetadata(bytes, {{"width", 320.0}, {"height", 240.0}, {"duration", c.stored},
+                                    {"videodatarate", kbits * 0.8}, {"audiodatarate", kbits * 0.2}}) +
+                   QByteArray(4, '\0')));
+    MovieHost host;
+    ASSERT_TRUE(host.load({}));
+    host.callMovie("playVideo", {"flv", lying});
+    ASSERT_TRUE(host.waitFor([&] { return HasMetadata(host); }));
+    const double duration = host.callMovie("getDuration").toDouble();
+    if (c.kept) {
+      EXPECT_EQ(duration, c.stored);
+    } else {
+      // The decoded length where the decoder knows one, else none at all.
+      EXPECT_TRUE(std::isnan(duration) || std::abs(duration - 3) < 0.2) << duration;
+    }
   }
 }
 

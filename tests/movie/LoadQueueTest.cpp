@@ -351,18 +351,21 @@ TEST_F(LoadQueueTest, LoadedButtonShowsAPlaceholderUntilBothImagesAreIn)
   EXPECT_FALSE(button->hitsShape(QPointF(6, 2)));
 }
 
-TEST_F(LoadQueueTest, LoadedButtonWithAFailedImageKeepsItsPlaceholderAndNeverReportsLoaded)
+TEST_F(LoadQueueTest, LoadedButtonWithAFailedImageKeepsItsPlaceholderAndStillReportsLoaded)
 {
+  movie_test::TraceCapture traces;
   auto button = std::make_shared<classes::LoadedButton>(*player, Http("red.png"), Http("missing.png"));
   EventLog log;
   log.listen(*button, {classes::LoadedButton::ON_BUTTON_LOAD});
-  log.listen(*button->loader, {CLoader::LOAD_ALL_COMPLETED});
-  ASSERT_TRUE(log.waitFor(CLoader::LOAD_ALL_COMPLETED));
+  ASSERT_TRUE(log.waitFor(classes::LoadedButton::ON_BUTTON_LOAD));
   movie_test::RunQueuedEvents();
-  EXPECT_EQ(log.count(classes::LoadedButton::ON_BUTTON_LOAD), 0);
+  EXPECT_EQ(log.count(classes::LoadedButton::ON_BUTTON_LOAD), 1);
+  EXPECT_EQ(traces.lines.filter(Http("missing.png")).filter("placeholder").size(), 1)
+      << traces.lines.join("\n").toStdString();
   EXPECT_DOUBLE_EQ(button->upState()->width(), 50);
   EXPECT_EQ(ColourAt(*button->upState(), 25, 15), "ffffff");
   EXPECT_EQ(ColourAt(*button->overState(), 25, 15), "ff0000");
+  EXPECT_TRUE(button->hitsShape(QPointF(25, 15)));
 }
 
 }  // namespace

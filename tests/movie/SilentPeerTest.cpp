@@ -5,10 +5,13 @@
 #include "tests/movie/MovieHostFixture.h"
 #include "tests/movie/MovieTestSupport.h"
 #include "tests/support/Media.h"
+#include "tests/support/NginxServer.h"
 #include "tests/support/StallingServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +73,76 @@ TEST(SilentPeer, AStreamServerThatNeverAnswersEndsInAPlayFailure)
   EXPECT_TRUE(movie.playBtn->visible());
   EXPECT_FALSE(movie.pauseBtn->visible());
   EXPECT_FALSE(movie.preloader->visible());
+}
+
+// What a progressive play of an address that never sends anything must end in, whatever its kind.
+void ExpectAPlayFailureAfterTheLimit(MovieHost& host, const std::function<bool()>& peerReached)
+{
+  classes::VideoPlayer& movie = host.movie();
+  ASSERT_TRUE(peerReached());
+  EXPECT_TRUE(movie.pauseBtn->visible());
+  const QStringList before = host.statusCodes();
+  EXPECT_EQ(before, QStringList{"NetConnection.Connect.Success"});
+
+  host.advanceClock(kNetworkIdleLimitMs - 1);
+  movie_test::RunQueuedEvents();
+  EXPECT_EQ(host.statusCodes(), before);
+
+  host.advanceClock(1);
+  ASSERT_TRUE(host.waitForStatus("NetStream.Play.Failed")) << host.statusCodes().join(", ").toStdString();
+  EXPECT_FALSE(movie.isVideoPlay);
+  EXPECT_TRUE(movie.playBtn->visible());
+  EXPECT_FALSE(movie.pauseBtn->visible());
+}
+
+TEST(SilentPeer, AnRtmpAddressPlayedAsAFileFromAServerThatNeverAnswersEndsInAPlayFailure)
+{
+  StallingServer server;
+  ASSERT_TRUE(server.listening());
+  MovieHost host;
+  ASSERT_TRUE(host.load({}));
+  host.callMovie("playVideo", {"flv", server.address("vod/clip.flv", "rtmp")});
+  ExpectAPlayFailureAfterTheLimit(host, [&] { return server.waitForRequests(1); });
+}
+
+TEST(SilentPeer, AnRtmpServerThatNeverAnswersFailsTheConnectionOfTheRtmpType)
+{
+  StallingServer server;
+  ASSERT_TRUE(server.listening());
+  MovieHost host;
+  ASSERT_TRUE(host.load({}));
+  host.callMovie("playVideo", {"rtmp", server.address("vod/clip.flv", "rtmp")});
+  ASSERT_TRUE(server.waitForRequests(1));
+  ASSERT_TRUE(host.waitForStatus("NetConnection.Connect.Failed")) << host.statusCodes().join(", ").toStdString();
+  EXPECT_EQ(host.movie().stream, nullptr);
+}
+
+TEST(SilentPeer, AnRtmpAddressOfAClosedPortPlayedAsAFileIsNotFoundAtOnce)
+{
+  MovieHost host;
+  ASSERT_TRUE(host.load({}));
+  host.callMovie("playVideo", {"flv", QString("rtmp://127.0.0.1:%1/vod/clip.flv").arg(NginxServer::UnusedPort())});
+  ASSERT_TRUE(host.waitForStatus("NetStream.Play.StreamNotFound")) << host.statusCodes().join(", ").toStdString();
+  // The limit that follows finds the stream ended: nothing more is reported.
+  host.advanceClock(kNetworkIdleLimitMs);
+  movie_test::RunQueuedEvents();
+  EXPECT_FALSE(host.statusCodes().contains("NetStream.Play.Failed"));
+  EXPECT_FALSE(host.movie().isVideoPlay);
+}
+
+TEST(SilentPeer, AFifoWithoutAWriterEndsInAPlayFailure)
+{
+  QTemporaryDir folder;
+  const QString fifo = folder.path() + "/never written.flv";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  MovieHost host;
+  ASSERT_TRUE(host.load({}));
+  host.callMovie("playVideo", {"flv", fifo});
+  // The player has the FIFO open (or waits in opening it) once nothing else is left to do.
+  ExpectAPlayFailureAfterTheLimit(host, [&] {
+    movie_test::RunQueuedEvents();
+    return true;
+  });
 }
 
 TEST(SilentPeer, AStreamWhoseServerFallsSilentMidPlayEndsInAPlayFailure)

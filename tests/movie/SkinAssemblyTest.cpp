@@ -5,8 +5,12 @@
 #include "runtime/display/Stage.h"
 #include "runtime/text/TextField.h"
 #include "tests/movie/MovieHostFixture.h"
+#include "tests/movie/MovieTestSupport.h"
 #include "tests/movie/SkinFolder.h"
+#include "tests/support/Media.h"
 #include "tests/support/NginxServer.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -116,8 +120,8 @@ TEST(SkinAssembly, EachBrokenPartHasItsReportAndItsOutcome)
        {0, "XML read error"}, false, false},
       {"missing document", [](SkinFolder& s) { s.remove("skin.xml"); }, {1, "XML load error"}, false, false},
       {"missing preloader", [](SkinFolder& s) { s.remove("preloader.gif"); }, {3, "Preloader not load"}, true, true},
-      {"missing panel", [](SkinFolder& s) { s.remove("panel.png"); }, {2, "Panel not load"}, true, false},
-      {"missing button image", [](SkinFolder& s) { s.remove("pause_over.png"); }, {}, true, false},
+      {"missing panel", [](SkinFolder& s) { s.remove("panel.png"); }, {2, "Panel not load"}, true, true},
+      {"missing button image", [](SkinFolder& s) { s.remove("pause_over.png"); }, {}, true, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,22 +136,101 @@ TEST(SkinAssembly, EachBrokenPartHasItsReportAndItsOutcome)
     }
     if (c.completes) {
       EXPECT_TRUE(WaitForStartup(host));
+      // The start parameters' video is opened.
+      EXPECT_TRUE(host.statusCodes().contains("NetConnection.Connect.Success"));
+      EXPECT_EQ(ErrorReports(host).size(), c.report.isEmpty() ? 0 : 1);
       continue;
     }
-    if (c.built) {
-      // Everything else has arrived: the missing part alone holds start-up back.
-      ASSERT_TRUE(host.waitFor([&] { return movie.loadedState.size() == 1; }));
-      EXPECT_TRUE(movie.playBtn != nullptr);
-      host.callMovie("setFullScreen", {"full"});
-      EXPECT_EQ(host.control.movie()->stage().displayState(), "normal");
-      host.callMovie("playVideo", {"flv", "/nowhere.flv"});
-      EXPECT_EQ(movie.connection, nullptr);
-    } else {
-      EXPECT_EQ(movie.playBtn, nullptr);
-      EXPECT_TRUE(movie.loadedState.isEmpty());
-    }
+    EXPECT_FALSE(c.built) << "a skin that is built completes";
+    EXPECT_EQ(movie.playBtn, nullptr);
+    EXPECT_TRUE(movie.loadedState.isEmpty());
     EXPECT_FALSE(host.names().contains("onPlayerInitComplete"));
     EXPECT_EQ(ErrorReports(host).size(), c.report.isEmpty() ? 0 : 1);
+  }
+}
+
+// A PNG file whose header asks for a picture of width × height pixels (and holds none of them).
+QByteArray OversizedPng(quint32 width, quint32 height)
+{
+  QByteArray header("IHDR");
+  for (const quint32 side : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+      header.append(static_cast<char>((side >> shift) & 0xFF));
+    }
+  }
+  header.append("\x08\x06\x00\x00\x00", 5);
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : header) {
+    crc ^= static_cast<quint8>(byte);
+    for (int bit = 0; bit < 8; ++bit) {
+      crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+  }
+  crc ^= 0xFFFFFFFFu;
+  QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+  png.append(header);
+  for (int shift = 24; shift >= 0; shift -= 8) {
+    png.append(static_cast<char>((crc >> shift) & 0xFF));
+  }
+  png.append(QByteArray("\x00\x00\x00\x00IEND\xae\x42\x60\x82", 12));
+  return png;
+}
+
+TEST(SkinAssembly, AButtonPictureThatFailsLeavesItsPlaceholderAndTheMovieStarts)
+{
+  const struct {
+    const char* name;
+    bool overHttp;
+    std::function<void(SkinFolder&)> breakSkin;
+  } cases[] = {
+      {"missing, served over HTTP", true, [](SkinFolder& s) { s.remove("pause_over.png"); }},
+      {"a folder in its place", false,
+       [](SkinFolder& s) {
+         s.remove("pause_over.png");
+         QDir().mkdir(s.path("pause_over.png"));
+       }},
+      {"the endless /dev/zero in its place", false,
+       [](SkinFolder& s) {
+         s.remove("pause_over.png");
+         QFile::link("/dev/zero", s.path("pause_over.png"));
+       }},
+      {"an oversized PNG in its place", false,
+       [](SkinFolder& s) { s.write("pause_over.png", OversizedPng(60000, 60000)); }},
+      {"an oversized PNG, served over HTTP", true,
+       [](SkinFolder& s) { s.write("pause_over.png", OversizedPng(60000, 60000)); }},
+  };
+  QTemporaryDir media;
+  const QString clip = media.path() + "/clip.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, clip, 20));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkinFolder skin;
+    c.breakSkin(skin);
+    std::unique_ptr<NginxServer> server;
+    QString base = skin.path();
+    if (c.overHttp) {
+      server = std::make_unique<NginxServer>(skin.path(), skin.path());
+      ASSERT_TRUE(server->start()) << server->error().toStdString();
+      base = server->httpBase();
+    }
+    movie_test::TraceCapture traces;
+    MovieHost host;
+    ASSERT_TRUE(StartWithSkin(host, base, "&type_video=flv&url=" + clip + "&auto_play=true"));
+    ASSERT_TRUE(WaitForStartup(host));
+    classes::VideoPlayer& movie = host.movie();
+    EXPECT_TRUE(ErrorReports(host).isEmpty());
+    EXPECT_EQ(traces.lines.filter("\"pause_over.png\"").filter("placeholder").size(), 1)
+        << traces.lines.join("\n").toStdString();
+    // auto_play plays: the pause button shows, at its entry's size, and pauses when clicked.
+    EXPECT_TRUE(host.statusCodes().contains("NetConnection.Connect.Success"));
+    ASSERT_TRUE(movie.pauseBtn->visible());
+    EXPECT_NEAR(movie.pauseBtn->width(), 34, 1e-9);
+    EXPECT_NEAR(movie.pauseBtn->height(), 34, 1e-9);
+    auto& mouse = host.control.movie()->stage().mouseInput();
+    const QPointF centre(movie.pauseBtn->x() + 17, movie.pauseBtn->y() + 17);
+    mouse.press(centre);
+    mouse.release(centre);
+    EXPECT_TRUE(host.names().contains("onPauseBtnClick"));
   }
 }
 

@@ -287,6 +287,27 @@ class SkinnedTimeLineTest : public TimeLineTest {
     }
     return skin;
   }
+  // Loads the skin with the picture `missing` absent: the control still reports ready, names the picture
+  // in the trace, shows a placeholder in its place (the handle's is red) and seeks and follows as usual.
+  void ExpectAWorkingControlWithout(const QString& missing)
+  {
+    movie_test::TraceCapture traces;
+    const QVariantMap skin = Skin(missing);
+    timeline->loadControl(skin);
+    ASSERT_TRUE(log.waitFor(TimeLine::ON_TIMELINE_LOAD));
+    EXPECT_EQ(traces.lines.filter(skin.value(missing).toString()).filter("placeholder").size(), 1)
+        << traces.lines.join("\n").toStdString();
+    ASSERT_TRUE(timeline->timer);
+    EXPECT_DOUBLE_EQ(timeline->mc_drag->width(), 7);
+    const QImage picture = runtime_test::Render(player->stage(), 408, 380);
+    EXPECT_EQ(runtime_test::Hex(picture.pixel(OnStage(3, 3).toPoint())), missing == "drag" ? "ff0000" : "3c3c3c");
+    timeline->setDuration(100);
+    mouse().press(OnStage(200));
+    mouse().release(OnStage(200));
+    EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 1);
+    timeline->setPos(50);
+    EXPECT_DOUBLE_EQ(Handle(), 146);  // ceil(50 / 100 × 293) − 1
+  }
   QTemporaryDir folder;
 };
 
@@ -307,16 +328,14 @@ TEST_F(SkinnedTimeLineTest, TheSkinnedHandleSpansSevenPixelsAtTheTop)
   EXPECT_EQ(log.count(TimeLine::ON_TIMELINE_CHANGE), 0);
 }
 
-TEST_F(SkinnedTimeLineTest, AMissingImageLeavesTheControlUnbuiltAndUnreported)
+TEST_F(SkinnedTimeLineTest, AMissingTrackPieceGetsAPlaceholderAndTheControlWorks)
 {
-  timeline->loadControl(Skin("tl_r"));
-  EventLog queueLog;
-  queueLog.listen(*timeline->loader, {classes::CLoader::LOAD_ALL_COMPLETED});
-  ASSERT_TRUE(queueLog.waitFor(classes::CLoader::LOAD_ALL_COMPLETED));
-  movie_test::RunQueuedEvents();
-  EXPECT_TRUE(log.seen.isEmpty());
-  EXPECT_EQ(timeline->numChildren(), 0);
-  EXPECT_FALSE(timeline->timer);
+  ExpectAWorkingControlWithout("tl_r");
+}
+
+TEST_F(SkinnedTimeLineTest, AMissingHandleGetsAPlaceholderAndTheControlWorks)
+{
+  ExpectAWorkingControlWithout("drag");
 }
 
 }  // namespace

@@ -270,15 +270,21 @@ INSTANTIATE_TEST_SUITE_P(Colours, SkinnedVolumeTest,
                          ::testing::Values(ColourCase{"0x3366CC", 0x3366CC}, ColourCase{"3368652", 0x3366CC},
                                            ColourCase{"#3366CC", 0}, ColourCase{"", 0}));
 
-TEST_F(SkinnedVolumeTest, AFailedBarImageLeavesTheRowUnbuiltAndUnreported)
+TEST_F(SkinnedVolumeTest, AFailedBarImageIsDrawnAsAPlainBarAndTheControlWorks)
 {
+  movie_test::TraceCapture traces;
   volume->loadControl(Skin("0xFFFFFF", true));
-  EventLog queueLog;
-  queueLog.listen(*volume->loader, {classes::CLoader::LOAD_ALL_COMPLETED});
-  ASSERT_TRUE(queueLog.waitFor(classes::CLoader::LOAD_ALL_COMPLETED));
-  movie_test::RunQueuedEvents();
-  EXPECT_TRUE(volume->sl.empty());
-  EXPECT_EQ(log.count(VolumeControl::ON_VOLUME_LOAD), 0);
+  ASSERT_TRUE(log.waitFor(VolumeControl::ON_VOLUME_LOAD));
+  EXPECT_EQ(traces.lines.filter(folder.path() + "/none.png").filter("placeholder").size(), 1)
+      << traces.lines.join("\n").toStdString();
+  ASSERT_EQ(volume->sl.size(), 12u);
+  EXPECT_EQ(Lit(), "111111111111");
+  // The missing lit look stands in white.
+  const QImage picture = runtime_test::Render(player->stage(), 408, 380);
+  EXPECT_EQ(runtime_test::Hex(picture.pixel(Bar(11).toPoint() - QPoint(3, 0))), "ffffff");
+  Click(Bar(2));
+  EXPECT_DOUBLE_EQ(volume->curr_vol, 25);
+  EXPECT_EQ(Lit(), "111000000000");
   // The speaker still toggles.
   Click(QPointF(kLeft + 5, kTop + 5));
   EXPECT_TRUE(volume->isMute());

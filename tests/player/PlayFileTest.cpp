@@ -3,6 +3,7 @@
 #include "player/SettingsStore.h"
 #include "player/StartParameters.h"
 #include "player/WindowFrame.h"
+#include "shared/PanelStatusBar.h"
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/FlashVars.h"
 #include "runtime/Player.h"
@@ -10,6 +11,8 @@
 #include "runtime/events/NetStatusEvent.h"
 #include "runtime/net/NetConnection.h"
 #include "runtime/net/NetStream.h"
+#include "runtime/net/NetworkLimits.h"
+#include "runtime/utils/Clock.h"
 #include "tests/player/PlayerTestSupport.h"
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -212,6 +217,27 @@ TEST_F(PlayFileTest, OpenFitsTheWindowAndReplayAfterACancelledOpenPlaysTheSameFi
   EXPECT_EQ(flash::parseFlashVars(form->FlashPlayer->FlashVars()).value("url"), video);
   EXPECT_TRUE(WaitForCode("NetStream.Buffer.Full"));
   EXPECT_EQ(form->size(), QSize(500, 500));
+}
+
+TEST_F(PlayFileTest, AFifoPutInPlaceOfTheOpenFileEndsInCannotPlayWithinTheLimit)
+{
+  const QString video = home.path() + "/clip.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, video, 1));
+  form->FlashPlayer->setClockMode(flash::utils::Clock::Mode::Manual);
+  form->OpenFile(video);
+  ASSERT_TRUE(WaitForCode("NetStream.Buffer.Full"));
+  ASSERT_TRUE(QFile::remove(video));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+  codes.clear();
+  form->Replay->click();
+  const auto advance = [this](qint64 ms) { form->FlashPlayer->movie()->clock()->advance(ms); };
+  advance(flash::net::kNetworkIdleLimitMs - 1);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(codes.contains("NetStream.Play.Failed")) << codes.join(", ").toStdString();
+  EXPECT_FALSE(form->sStatusBar->panelText(1).contains("Cannot play"));
+  advance(1);
+  ASSERT_TRUE(WaitForCode("NetStream.Play.Failed")) << codes.join(", ").toStdString();
+  EXPECT_EQ(form->sStatusBar->panelText(1), " Cannot play clip.flv: the file cannot be read as a video");
 }
 
 TEST_F(PlayFileTest, TheControlIsServedTheEmbeddedClip)

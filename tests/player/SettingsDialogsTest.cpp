@@ -129,6 +129,7 @@ TEST_F(SettingsDialogTest, SaveWritesTheStoreAndTheCopies)
 TEST_F(SettingsDialogTest, SaveWithNothingSelectedLeavesTheQualityAlone)
 {
   WriteSetting(SettingsKeyPath, Mp3QualityValue, "64k");
+  WriteSetting(SettingsKeyPath, DefaultOutputDirectoryValue, "/same");
   Mp3QualitySetting = "64k";
   OutputDirectorySetting = "/same";
   dialog.FormActivate();

@@ -200,4 +200,41 @@ TEST(SettingsStore, TwoProgramsWritingAtOnceLoseNothing)
   EXPECT_EQ(fresh.value(SettingsKeyPath + "/" + DefaultOutputDirectoryValue).toString(), "/second/59");
 }
 
+TEST(SettingsStore, SavingKeepsWhatAnotherProgramSavedMeanwhileUnlessTheUserChangedIt)
+{
+  ScopedTestHome home;
+  CreateSettingsKey(SettingsKeyPath);
+  WriteSetting(SettingsKeyPath, Mp3QualityValue, "192k");
+  WriteSetting(SettingsKeyPath, OpenMp3FolderValue, "true");
+  WriteSetting(SettingsKeyPath, VolumeValue, "100");
+  // This program read the values above; another one then saves its own.
+  ASSERT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "192k");
+  for (const auto& [name, value] : {std::pair{Mp3QualityValue, "256k"}, std::pair{VolumeValue, "50"}}) {
+    QProcess other;
+    other.start(TestHelperPath("settings_writer"), {name, value, "1"});
+    ASSERT_TRUE(other.waitForFinished(60000));
+    ASSERT_EQ(other.exitCode(), 0);
+  }
+  const QHash<QString, QString> saved =
+      SaveEditedSettings(SettingsKeyPath, {{Mp3QualityValue, "192k", "192k"},
+                                           {OpenMp3FolderValue, "true", "false"},
+                                           {VolumeValue, "100", "100"}});
+  const QHash<QString, QString> expected{{Mp3QualityValue, "256k0"}, {OpenMp3FolderValue, "false"}, {VolumeValue, "500"}};
+  EXPECT_EQ(saved, expected);
+  QSettings fresh(SettingsFilePath(), QSettings::IniFormat);
+  for (auto value = expected.begin(); value != expected.end(); ++value) {
+    EXPECT_EQ(fresh.value(SettingsKeyPath + "/" + value.key()).toString(), value.value()) << value.key().toStdString();
+  }
+}
+
+TEST(SettingsStore, SavingWithTheKeyGoneFailsWithTheFirstValueNameEvenWithNothingChanged)
+{
+  ScopedTestHome home;
+  EXPECT_EQ(ErrorOf([] {
+              SaveEditedSettings(SettingsKeyPath, {{DefaultOutputDirectoryValue, "/a", "/a"}, {Mp3QualityValue, "128k", "256k"}});
+            }),
+            "Failed to set data for 'Default Output Directory'");
+  EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "");
+}
+
 }  // namespace

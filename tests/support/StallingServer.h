@@ -7,8 +7,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-// An HTTP peer on 127.0.0.1 that accepts every connection, answers each request with `prefix` (nothing
-// at all when empty) and then goes silent with the connection left open: a server that hangs.
+// A peer on 127.0.0.1 that accepts every connection, answers the first bytes it receives on each with
+// `prefix` (nothing at all when empty) and then goes silent with the connection left open: a server that
+// hangs, for HTTP and for RTMP alike (a request is whatever a client sends first).
 class StallingServer : public QObject {
  public:
   explicit StallingServer(QByteArray prefix = {}) : prefix_(std::move(prefix))
@@ -38,9 +39,9 @@ class StallingServer : public QObject {
 
   bool listening() const { return server_.isListening(); }
   int requests() const { return requests_; }
-  QString address(const QString& path) const
+  QString address(const QString& path, const QString& scheme = QStringLiteral("http")) const
   {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(server_.serverPort()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2/%3").arg(scheme).arg(server_.serverPort()).arg(path);
   }
   // Runs the event loop until `count` requests have arrived in all (at most 15 s).
   bool waitForRequests(int count = 1)
