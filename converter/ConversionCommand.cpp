@@ -23,17 +23,22 @@ QString BuildFFmpegCommand(const ConversionRequest& request, const QString& outp
     items << QStringLiteral("-acodec") << QStringLiteral("libmp3lame") << QStringLiteral("-ab")
           << CommandLineItem(request.bitRateCode);
   }
-  QStringList skip;
   if (request.secondsToSkip > 0) {
-    skip << QStringLiteral("-ss") << QString::number(request.secondsToSkip);
+    items << QStringLiteral("-ss") << QString::number(request.secondsToSkip);
   }
-  items << skip;
   const bool looksLikeOption = outputFile.startsWith(QLatin1Char('-'));
   items << QuoteArgument(looksLikeOption ? QStringLiteral("./") + outputFile : outputFile);
-  if (request.followPicture) {
-    items << skip << QStringLiteral("-map") << QStringLiteral("0:V:0") << QStringLiteral("-c") << QStringLiteral("copy")
-          << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
+  return items.join(QLatin1Char(' '));
+}
+
+QString BuildReachCommand(const ConversionRequest& request)
+{
+  QStringList items{QuoteArgument(request.ffmpegPath), QStringLiteral("-i"), QuoteArgument(request.inputFile)};
+  if (request.secondsToSkip > 0) {
+    items << QStringLiteral("-ss") << QString::number(request.secondsToSkip);
   }
+  items << QStringLiteral("-map") << QStringLiteral("0:V:0") << QStringLiteral("-c") << QStringLiteral("copy")
+        << QStringLiteral("-f") << QStringLiteral("null") << QStringLiteral("-");
   return items.join(QLatin1Char(' '));
 }
 

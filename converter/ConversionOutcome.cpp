@@ -2,6 +2,7 @@
 
 #include "converter/OutputName.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace converter {
@@ -29,7 +30,7 @@ bool WroteNoSound(const ConversionRequest& request, const FFmpegReport& report)
 }  // namespace
 
 RunVerdict JudgeRun(const ConversionRequest& request, const RunResult& result, const FFmpegReport& report,
-                    const QString& partialFile, const QString& outputFile)
+                    const QString& partialFile, const QString& outputFile, std::optional<double> pictureReach)
 {
   const QString input = FileNamePart(request.inputFile);
   if (!result.started) {
@@ -59,12 +60,18 @@ RunVerdict JudgeRun(const ConversionRequest& request, const RunResult& result, c
   }
   if (report.inputLength && report.lastPosition) {
     const double expected = *report.inputLength - request.secondsToSkip;
-    if (*report.lastPosition < expected - kShortfallTolerance) {
-      return {RunOutcome::Incomplete, QStringLiteral("only %1 of %2 converted")
-                                          .arg(ClockText(*report.lastPosition), ClockText(std::round(expected)))};
+    const double reached = std::max(*report.lastPosition, pictureReach.value_or(0));
+    if (reached < expected - kShortfallTolerance) {
+      return {RunOutcome::Incomplete,
+              QStringLiteral("only %1 of %2 converted").arg(ClockText(reached), ClockText(std::round(expected)))};
     }
   }
   return {RunOutcome::Created, {}};
+}
+
+bool NeedsPictureReach(const ConversionRequest& request, const RunVerdict& verdict)
+{
+  return verdict.outcome == RunOutcome::Incomplete && request.followPicture;
 }
 
 }  // namespace converter

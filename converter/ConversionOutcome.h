@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace converter {
 
 // How a converter run ended; also the program's exit status.
@@ -31,10 +33,17 @@ struct RunVerdict {
 
 // Judges a run by what FFmpeg read and wrote: the request it ran, how the process ended and FFmpeg's
 // report. `partialFile` is the name FFmpeg wrote to and `outputFile` the name the user knows, so that
-// FFmpeg's words name the user's file. A run whose FFmpeg did not start is CannotStart; one that
-// failed, crashed or wrote no sound is FFmpegFailed; one that wrote sound but read the input only
-// partly (it ends well before the length its header states, picture and sound alike) is Incomplete.
+// FFmpeg's words name the user's file. `pictureReach` is how far FFmpeg read the picture (the last
+// position of BuildReachCommand's run), where that was looked at. A run whose FFmpeg did not start is
+// CannotStart; one that failed, crashed or wrote no sound is FFmpegFailed; one that wrote sound but read
+// the input only partly (sound and picture alike end well before the length its header states) is
+// Incomplete.
 RunVerdict JudgeRun(const ConversionRequest& request, const RunResult& result, const FFmpegReport& report,
-                    const QString& partialFile, const QString& outputFile);
+                    const QString& partialFile, const QString& outputFile,
+                    std::optional<double> pictureReach = std::nullopt);
+
+// True when only how far the picture goes can tell a short run from a complete one: the run came out
+// Incomplete and the input has a picture.
+bool NeedsPictureReach(const ConversionRequest& request, const RunVerdict& verdict);
 
 }  // namespace converter

@@ -3,6 +3,7 @@
 #include "converter/FFmpegProgress.h"
 #include "converter/FFmpegReport.h"
 #include "converter/FileManager.h"
+#include "converter/HeaderFacts.h"
 #include "converter/Mp3Tags.h"
 #include "converter/OutputName.h"
 #include "converter/OutputPlace.h"
@@ -190,18 +191,25 @@ void TMainForm::StartProbe()
     probed_ = true;
     return;
   }
+  // The file's own header answers at once for most videos; ffprobe, which takes longer than the window
+  // takes to open, for the others.
+  if (const auto facts = ReadHeaderFacts(Argument(1))) {
+    TakeInputFacts(*facts);
+    return;
+  }
   probe_ = new ProcessRun(this);
-  connect(probe_, &ProcessRun::finished, this, [this] { RunHandler([this] { TakeProbeAnswer(); }); });
+  connect(probe_, &ProcessRun::finished, this,
+          [this] { RunHandler([this] { TakeInputFacts(ReadProbeAnswer(probe_->standardOutput())); }); });
   probe_->start(ProbeCommandLine(ToolPathInBin(QStringLiteral("ffprobe")), Argument(1)));
 }
 
-void TMainForm::TakeProbeAnswer()
+void TMainForm::TakeInputFacts(const InputFacts& facts)
 {
   if (probed_) {
     return;
   }
   probed_ = true;
-  input_ = ReadProbeAnswer(probe_->standardOutput());
+  input_ = facts;
   if (SoundIsMp3(input_) && BitRate->isEnabled()) {
     // Inserted in front, the entry the list shows stays the one it showed.
     BitRate->insertItem(0, LosslessEntryText(input_.soundBitRate), kCopyEntry);
@@ -345,6 +353,25 @@ void TMainForm::RunConversion(const QString& commandLine)
   ReportAndEnd(result);
 }
 
+std::optional<double> TMainForm::ReachOfPicture()
+{
+  RunHooks hooks;
+  hooks.started = [this](QProcess& process) {
+    running_ = &process;
+    if (cancelled_) {
+      process.kill();
+    }
+  };
+  runActive_ = true;
+  const RunResult reachRun = RunAndCapture(BuildReachCommand(request_), hooks);
+  runActive_ = false;
+  running_ = nullptr;
+  if (!reachRun.started || reachRun.crashed || reachRun.exitCode != 0) {
+    return std::nullopt;
+  }
+  return ReadFFmpegReport(CapturedOutput).lastPosition;
+}
+
 void TMainForm::ReportAndEnd(const RunResult& result)
 {
   ProgressBar->setRange(0, 100);
@@ -358,7 +385,18 @@ void TMainForm::ReportAndEnd(const RunResult& result)
   }
   setWindowTitle(QStringLiteral("Done!"));
   const QString name = FileNamePart(OutputFile);
-  const RunVerdict verdict = JudgeRun(request_, result, ReadFFmpegReport(CapturedOutput), partialFile_, OutputFile);
+  const FFmpegReport report = ReadFFmpegReport(CapturedOutput);
+  RunVerdict verdict = JudgeRun(request_, result, report, partialFile_, OutputFile);
+  if (NeedsPictureReach(request_, verdict)) {
+    // The sound ended early: reading the picture to its end tells a complete file from a cut one.
+    const std::optional<double> reach = ReachOfPicture();
+    if (cancelled_) {
+      QFile::remove(partialFile_);
+      EndProgram(RunOutcome::Cancelled);
+      return;
+    }
+    verdict = JudgeRun(request_, result, report, partialFile_, OutputFile, reach);
+  }
   if (verdict.outcome == RunOutcome::CannotStart) {
     QFile::remove(partialFile_);
     ShowResult(true, kCannotStart);

@@ -79,10 +79,11 @@ class TMainForm : public QWidget {
  private:
   void BuildLayout();
   void StartProbe();
-  void TakeProbeAnswer();
+  void TakeInputFacts(const InputFacts& facts);
   void WaitForProbe();
   ConversionRequest Request() const;
   void ReportAndEnd(const RunResult& result);
+  std::optional<double> ReachOfPicture();
   std::optional<QString> RefusalBeforeRun() const;
   void ShowResult(bool failed, const QString& text, QMessageBox::Icon failureIcon = QMessageBox::Critical);
   // The message for a created file, with its folder below; true when the user asked to see the file in the

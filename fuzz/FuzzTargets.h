@@ -14,4 +14,5 @@
   X(ffmpeg_progress, FuzzFFmpegProgress)      \
   X(command_line, FuzzCommandLine)            \
   X(settings_file, FuzzSettingsFile)          \
-  X(input_probe, FuzzInputProbe)
+  X(input_probe, FuzzInputProbe)              \
+  X(header_facts, FuzzHeaderFacts)

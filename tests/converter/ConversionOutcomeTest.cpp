@@ -109,8 +109,9 @@ TEST(FFmpegCommand, CopiesTagsAndFollowsThePicture)
   EXPECT_EQ(SplitCommandLine(BuildFFmpegCommand(request, "/c/clip.mp3")),
             QStringList({"/p/ffmpeg", "-y", "-i", "/d/my clip.flv", "-map_metadata", "-1", "-metadata",
                          "title=A \"quoted\" title\nin two lines", "-metadata", "artist=-Me & You %1", "-acodec",
-                         "libmp3lame", "-ab", "192k", "-ss", "15", "/c/clip.mp3", "-ss", "15", "-map", "0:V:0", "-c",
-                         "copy", "-f", "null", "-"}));
+                         "libmp3lame", "-ab", "192k", "-ss", "15", "/c/clip.mp3"}));
+  EXPECT_EQ(SplitCommandLine(BuildReachCommand(request)),
+            QStringList({"/p/ffmpeg", "-i", "/d/my clip.flv", "-ss", "15", "-map", "0:V:0", "-c", "copy", "-f", "null", "-"}));
   request.copySound = true;
   request.secondsToSkip = 0;
   request.tags.clear();
@@ -267,6 +268,26 @@ TEST(InputProbe, RatesReadAsTheFrameRateTheyLieNear)
   for (const auto& c : cases) {
     EXPECT_EQ(converter::KbpsOf(c.bitsPerSecond), c.kbps) << c.bitsPerSecond;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JudgeRun, SoundThatEndsEarlyIsCompleteWhereThePictureGoesOn)
+{
+  converter::ConversionRequest request{"/p/ffmpeg", "/v/clip.mp4", "192k", 0};
+  request.followPicture = true;
+  const FFmpegReport soundOnly = Report(8, 2.98, 72);
+  const converter::RunVerdict unseen = converter::JudgeRun(request, Ended(0), soundOnly, "", "");
+  EXPECT_EQ(unseen.outcome, converter::RunOutcome::Incomplete);
+  EXPECT_TRUE(converter::NeedsPictureReach(request, unseen));
+  EXPECT_EQ(converter::JudgeRun(request, Ended(0), soundOnly, "", "", 7.92).outcome, converter::RunOutcome::Created);
+  const converter::RunVerdict cut = converter::JudgeRun(request, Ended(0), soundOnly, "", "", 3.1);
+  EXPECT_EQ(cut.outcome, converter::RunOutcome::Incomplete);
+  EXPECT_EQ(cut.detail, "only 0:03 of 0:08 converted");
+  request.followPicture = false;
+  EXPECT_FALSE(converter::NeedsPictureReach(request, unseen));
 }
 
 }  // namespace

@@ -131,8 +131,9 @@ TEST_F(LosslessCopyTest, PickingAQualityEncodesAgain)
 
 TEST_F(LosslessCopyTest, AQualityPickedBeforeTheLookAtTheHeaderStaysPicked)
 {
-  const QString video = media + "/clip.flv";
-  ASSERT_TRUE(MakeVideoWithSound(video, 2, 2, kFlvPicture + Sound("libmp3lame", "64k", "22050")));
+  // A Matroska file's header is left to ffprobe, whose answer comes after the window has opened.
+  const QString video = media + "/clip.mkv";
+  ASSERT_TRUE(MakeVideoWithSound(video, 2, 2, kMp4Picture + Sound("libmp3lame", "64k", "22050")));
   TMainForm form({video, music, "192k", "false"});
   ASSERT_FALSE(form.InputProbed());
   form.BitRate->setCurrentIndex(2);
