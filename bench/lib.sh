@@ -58,6 +58,8 @@ make_media() {
   make_clip "$media/clip.flv" 320x240 12 40 -c:v flv1 -g 120 -c:a libmp3lame -ar 22050
   # The converter's input: a music video of four minutes.
   make_clip "$media/concert.mp4" 640x360 25 240 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac
+  # The same length as a Flash video, its sound an MP3 track at 128 kbit/s, as most FLV files carry.
+  make_clip "$media/concert.flv" 320x240 12 240 -c:v flv1 -c:a libmp3lame -b:a 128k -ar 44100
 }
 
 # The value of name=value in a watcher or timer line.

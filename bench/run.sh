@@ -4,13 +4,17 @@
 #   <metric> ours=<value> mpv=<value> ratio=<ours/mpv> ours_min= ours_max= mpv_min= mpv_max= n=<rounds>
 # Rounds alternate between the two sides. ROUNDS (default 5) sets the rounds per metric; first_frame runs
 # twice as many for its 90th percentile. bench/RESULTS.md says what each metric measures.
+# ONLY="convert convert_copy" (metric names; cpu, idle and seek stand for their groups) measures only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 rounds=${ROUNDS:-5}
 
-# On a machine whose builds share a lock, this build takes its turn.
-if [ -e /tmp/kavo-build.lock ]; then
+# On a machine whose builds share a lock, this build takes its turn. BUILT=1: the caller has built and
+# holds the lock for the whole run.
+if [ -n "${BUILT:-}" ]; then
+  :
+elif [ -e /tmp/kavo-build.lock ]; then
   flock /tmp/kavo-build.lock scripts/build.sh build >/dev/null
 else
   scripts/build.sh build >/dev/null
@@ -26,6 +30,9 @@ media=$work/media
 figures=$work/figures
 mkdir -p "$media" "$figures"
 source bench/lib.sh
+wants() {  # wants <section>: the section is measured in this run
+  [ -z "${ONLY:-}" ] || [[ " $ONLY " == *" $1 "* ]]
+}
 # FIGURES=<folder> keeps every round's figures there.
 trap 'stop_desktop; [ -n "${FIGURES:-}" ] && cp -r "$figures" "$FIGURES"; rm -rf "$work"' EXIT
 
@@ -68,6 +75,7 @@ record() {  # record <metric> <side> <value>
   echo "$3" >>"$figures/$1.$2"
 }
 
+if wants first_frame; then
 echo "==> first_frame: start to the first picture on the screen (clip360.mp4, $((2 * rounds)) rounds) [${SECONDS}s]"
 for ((round = 0; round < 2 * rounds; ++round)); do
   record first_frame ours "$(field seconds "$(observe frame -- "$player" "$media/clip360.mp4")")"
@@ -76,13 +84,17 @@ for ((round = 0; round < 2 * rounds; ++round)); do
 done
 cp "$figures/first_frame.ours" "$figures/first_frame_p90.ours"
 cp "$figures/first_frame.mpv" "$figures/first_frame_p90.mpv"
+fi
 
+if wants start_window; then
 echo "==> start_window: start to the first drawing in the program's window, no file [${SECONDS}s]"
 for ((round = 0; round < rounds; ++round)); do
   record start_window ours "$(field seconds "$(observe window -- "$player")")"
   record start_window mpv "$(field seconds "$(observe window -- "${mpv_x11[@]}" --idle --force-window)")"
 done
+fi
 
+if wants cpu; then
 echo "==> cpu: CPU seconds of the whole program over the 10 s after its first picture [${SECONDS}s]"
 for clip in clip360.mp4 clip720.mp4 clip.flv; do
   metric=cpu_360p
@@ -114,6 +126,9 @@ for clip in clip360.mp4 clip720.mp4 clip.flv; do
   done
 done
 
+fi
+
+if wants idle; then
 echo "==> idle: time on a processor and wake-ups over 5 s, 1 s after pausing / after the window shows [${SECONDS}s]"
 # Threads' run time from /proc/<pid>/task/*/schedstat (to the nanosecond: the 10 ms ticks of user+sys cannot
 # tell 0.01 s apart), given per 10 s.
@@ -133,6 +148,9 @@ for ((round = 0; round < rounds; ++round)); do
   idle idle_empty mpv window --settle 1 --measure 5 -- "${mpv_x11[@]}" --idle --force-window
 done
 
+fi
+
+if wants seek; then
 echo "==> seek: seek command to the sought picture, from 1 s to 10 s (key frame) and to 16 s (6 s after one) [${SECONDS}s]"
 seek_kinds=(keyframe_playing midgop_playing keyframe_paused midgop_paused)
 for ((round = 0; round < rounds; ++round)); do
@@ -151,6 +169,9 @@ for ((round = 0; round < rounds; ++round)); do
   done
 done
 
+fi
+
+if wants rss_100; then
 echo "==> rss_100: resident size at the first picture of the 100th load of clip360.mp4 (ours: 100 streams in turn, mpv: one process) [${SECONDS}s]"
 mebibytes() { awk -v k="$1" 'BEGIN { printf "%.1f", k / 1024 }'; }
 for ((round = 0; round < rounds; ++round)); do
@@ -169,18 +190,37 @@ for ((round = 0; round < rounds; ++round)); do
   record close_to_gone ours "$(field close_to_gone_s "$ours")"
 done
 
-echo "==> convert: the converter from its start to its result message (Start clicked once its window shows) [${SECONDS}s]"
-echo "    against the same ffmpeg command run bare (concert.mp4, 4 minutes of 360p with sound)"
+fi
+
+if wants convert; then
+echo "==> convert: the converter from the START click to its result message [${SECONDS}s]"
+echo "    against the same ffmpeg command run bare (concert.mp4, 4 minutes of 360p with AAC sound)"
 for ((round = 0; round < rounds; ++round)); do
   rm -rf "$work/out" && mkdir -p "$work/out"
   # The Start button lies at (191, 95) and is 91x33 in the converter's window.
-  record convert ours "$(field seconds "$(observe convert --click 236,111 --limit 120 -- "$converter" \
+  record convert ours "$(field from_click "$(observe convert --click 236,111 --limit 120 -- "$converter" \
     "$media/concert.mp4" "$work/out" 192k false)")"
   [ -s "$work/out/concert.mp3" ] || { echo "ERROR: the converter wrote no concert.mp3" >&2; exit 1; }
   record convert mpv "$(field seconds "$(observe exit --limit 120 -- "$ffmpeg_bin" -y -i "$media/concert.mp4" \
     -acodec libmp3lame -ab 192k "$work/out/bare.mp3")")"
 done
+fi
 
+if wants convert_copy; then
+echo "==> convert_copy: the converter copying an MP3 track as it is, from the START click to its result message [${SECONDS}s]"
+echo "    against bare ffmpeg encoding the same track at 128k (concert.flv, 4 minutes with 128 kbit/s MP3 sound)"
+for ((round = 0; round < rounds; ++round)); do
+  rm -rf "$work/out" && mkdir -p "$work/out"
+  # Handed 128k, the converter picks the track's own 128 Kbps entry: encoding again could only lose.
+  record convert_copy ours "$(field from_click "$(observe convert --click 236,111 --limit 120 -- "$converter" \
+    "$media/concert.flv" "$work/out" 128k false)")"
+  [ -s "$work/out/concert.mp3" ] || { echo "ERROR: the converter wrote no concert.mp3" >&2; exit 1; }
+  record convert_copy mpv "$(field seconds "$(observe exit --limit 120 -- "$ffmpeg_bin" -y -i "$media/concert.flv" \
+    -acodec libmp3lame -ab 128k "$work/out/bare.mp3")")"
+done
+fi
+
+if [ -z "${ONLY:-}" ]; then
 echo
 echo "==> Other figures (not metrics) [${SECONDS}s]"
 for metric in cpu_360p cpu_720p cpu_flv; do
@@ -207,10 +247,14 @@ echo "sub: rss_100 with mpv --vo=null: $rn (min $rn_min, max $rn_max)"
 read -r open_s _ < <(summary <"$figures/open_to_picture.ours")
 read -r gone_s _ < <(summary <"$figures/close_to_gone.ours")
 echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${gone_s} s from close() to destroyed"
+fi
 
 echo
-for metric in first_frame; do metric_line "$figures/$metric"; done
-metric_line "$figures/first_frame_p90" p90
-for metric in start_window cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop idle_paused idle_empty rss_100 convert; do
-  metric_line "$figures/$metric"
+for metric in first_frame first_frame_p90 start_window cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop idle_paused \
+  idle_empty rss_100 convert convert_copy; do
+  which=median
+  [ "$metric" = first_frame_p90 ] && which=p90
+  if [ -e "$figures/$metric.ours" ]; then
+    metric_line "$figures/$metric" "$which"
+  fi
 done

@@ -3,16 +3,24 @@
 #include "converter/FFmpegProgress.h"
 #include "converter/FFmpegReport.h"
 #include "converter/FileManager.h"
+#include "converter/HeaderFacts.h"
+#include "converter/Mp3Tags.h"
 #include "converter/OutputName.h"
 #include "converter/OutputPlace.h"
 #include "converter/PartialFiles.h"
+#include "converter/ProgressText.h"
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 #include "shared/PanelStatusBar.h"
+#include "shared/ProcessRun.h"
 #include "shared/WindowCaption.h"
 #include "shared/SpecialFolders.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -24,9 +32,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
+
+#include <sys/stat.h>
 
 namespace converter {
 
@@ -35,10 +46,10 @@ namespace {
 const QSize kClientSize(397, 158);
 const QString kResultCaption = QStringLiteral("Kavo MP3 Converter");
 const QString kCannotStart = QStringLiteral("Error: Cannot start selected application!");
-// A conversion that ends this much short of the input's announced length did not convert it all.
-constexpr double kShortfallTolerance = 1.0;
-// Less sound than this left after the skipped seconds is only the encoder's padding at the end.
-constexpr double kLeastSoundLeft = 0.25;
+// The quality list's entry that copies the input's MP3 track carries this instead of a quality code.
+const QString kCopyEntry = QStringLiteral("copy");
+// START waits this long at most for the look at the input's header, which takes well under a second.
+constexpr int kProbeWaitMs = 5000;
 
 QStringList BitRateEntries()
 {
@@ -47,6 +58,17 @@ QStringList BitRateEntries()
 }
 
 const QStringList kBitRateCodes{QStringLiteral("128k"), QStringLiteral("192k"), QStringLiteral("256k")};
+
+QString LosslessEntryText(int bitsPerSecond)
+{
+  return QStringLiteral("ORIGINAL  %1 Kbps (no re-encoding)").arg(KbpsOf(bitsPerSecond));
+}
+
+bool IsPlainFile(const QString& path)
+{
+  struct stat facts {};
+  return ::stat(QFile::encodeName(path).constData(), &facts) == 0 && S_ISREG(facts.st_mode);
+}
 
 bool ReplaceFile(const QString& from, const QString& to)
 {
@@ -89,7 +111,9 @@ void TMainForm::BuildLayout()
   BitRate->setObjectName(QStringLiteral("BitRate"));
   BitRate->setGeometry(13, 22, 132, 21);
   BitRate->setFont(tahoma11);
-  BitRate->addItems(BitRateEntries());
+  for (int entry = 0; entry < kBitRateCodes.size(); ++entry) {
+    BitRate->addItem(BitRateEntries().at(entry), kBitRateCodes.at(entry));
+  }
   BitRate->setCurrentIndex(-1);
 
   sLabel1 = new QLabel(QStringLiteral("Skip first "), this);
@@ -116,6 +140,8 @@ void TMainForm::BuildLayout()
   Start = new QPushButton(QStringLiteral("START"), this);
   Start->setObjectName(QStringLiteral("Start"));
   Start->setGeometry(191, 95, 91, 33);
+  // Return presses START while it has the focus, as Space does.
+  Start->setAutoDefault(true);
   Cancel = new QPushButton(QStringLiteral("CANCEL"), this);
   Cancel->setObjectName(QStringLiteral("Cancel"));
   Cancel->setGeometry(295, 95, 91, 33);
@@ -123,6 +149,7 @@ void TMainForm::BuildLayout()
   setTabOrder(Start, BitRate);
   setTabOrder(BitRate, SecondsSkipped);
   setTabOrder(SecondsSkipped, Cancel);
+  Start->setFocus();
 
   sStatusBar = new PanelStatusBar(this);
   sStatusBar->setObjectName(QStringLiteral("sStatusBar"));
@@ -134,7 +161,10 @@ void TMainForm::BuildLayout()
   sStatusBar->addPanel(QStringLiteral("kavolabs.example"), 120);
   sStatusBar->addPanel(QStringLiteral("Kavo MP3 Converter"), 50);
 
-  connect(BitRate, &QComboBox::activated, this, [this](int index) { RunHandler([=, this] { BitRateChange(index); }); });
+  connect(BitRate, &QComboBox::activated, this, [this](int index) {
+    qualityPicked_ = true;
+    RunHandler([=, this] { BitRateChange(index); });
+  });
   connect(SecondsSkipped, &QComboBox::activated, this,
           [this](int index) { RunHandler([=, this] { SecondsSkippedChange(index); }); });
   connect(Start, &QPushButton::clicked, this, [this] { RunHandler([this] { StartClick(); }); });
@@ -152,13 +182,97 @@ void TMainForm::FormCreate()
   }
   OpenFolderFlag = Argument(4);
   SetCaption(*this, FileNamePart(Argument(1)));
+  StartProbe();
+}
+
+void TMainForm::StartProbe()
+{
+  if (!IsPlainFile(Argument(1))) {
+    probed_ = true;
+    return;
+  }
+  // The file's own header answers at once for most videos; ffprobe, which takes longer than the window
+  // takes to open, for the others.
+  if (const auto facts = ReadHeaderFacts(Argument(1))) {
+    TakeInputFacts(*facts);
+    return;
+  }
+  probe_ = new ProcessRun(this);
+  connect(probe_, &ProcessRun::finished, this,
+          [this] { RunHandler([this] { TakeInputFacts(ReadProbeAnswer(probe_->standardOutput())); }); });
+  probe_->start(ProbeCommandLine(ToolPathInBin(QStringLiteral("ffprobe")), Argument(1)));
+}
+
+void TMainForm::TakeInputFacts(const InputFacts& facts)
+{
+  if (probed_) {
+    return;
+  }
+  probed_ = true;
+  input_ = facts;
+  if (SoundIsMp3(input_) && BitRate->isEnabled()) {
+    // Inserted in front, the entry the list shows stays the one it showed.
+    BitRate->insertItem(0, LosslessEntryText(input_.soundBitRate), kCopyEntry);
+    // The list opens wide enough for the entry's whole text; the closed box shows it in its tip.
+    QAbstractItemView* list = BitRate->view();
+    list->setTextElideMode(Qt::ElideNone);
+    if (QWidget* popup = list->parentWidget()) {
+      // Room for the text and the margins the list's entries are drawn with.
+      constexpr int kEntryMargins = 48;
+      popup->setMinimumWidth(list->fontMetrics().horizontalAdvance(BitRate->itemText(0)) + kEntryMargins);
+    }
+    BitRate->setItemData(0, BitRate->itemText(0), Qt::ToolTipRole);
+    const int handed = BitRateOfCode(Argument(3));
+    // Encoding again at the same rate or above could only lose quality.
+    if (!qualityPicked_ && handed > 0 && KbpsOf(handed) >= KbpsOf(input_.soundBitRate)) {
+      BitRate->setCurrentIndex(0);
+      BitRateChange(0);
+    }
+  }
+  emit inputProbed();
+}
+
+void TMainForm::WaitForProbe()
+{
+  if (probed_ || probe_ == nullptr) {
+    return;
+  }
+  QEventLoop loop;
+  QTimer limit;
+  limit.setSingleShot(true);
+  connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+  connect(this, &TMainForm::inputProbed, &loop, &QEventLoop::quit);
+  limit.start(kProbeWaitMs);
+  while (!probed_ && limit.isActive()) {
+    loop.exec();
+  }
+  if (!probed_) {
+    // No answer in time: the video is converted as it would be without the look at its header.
+    probed_ = true;
+    probe_->stop();
+  }
 }
 
 void TMainForm::BitRateChange(int index)
 {
-  if (index >= 0 && index < kBitRateCodes.size()) {
-    BitRateCode = kBitRateCodes.at(index);
+  if (index < 0 || index >= BitRate->count()) {
+    return;
   }
+  const QString code = BitRate->itemData(index).toString();
+  CopySound = code == kCopyEntry;
+  if (!CopySound) {
+    BitRateCode = code;
+  }
+}
+
+ConversionRequest TMainForm::Request() const
+{
+  ConversionRequest request{FFmpegPath, Argument(1), BitRateCode, SecondsToSkip};
+  request.copySound = CopySound;
+  request.soundBitRate = input_.soundBitRate;
+  request.tags = Mp3TagsFor(input_, Argument(1));
+  request.followPicture = input_.hasMovingPicture;
+  return request;
 }
 
 void TMainForm::SecondsSkippedChange(int index)
@@ -168,8 +282,16 @@ void TMainForm::SecondsSkippedChange(int index)
 
 void TMainForm::StartClick()
 {
-  const ConversionRequest request{FFmpegPath, Argument(1), BitRateCode, SecondsToSkip};
-  FFmpegCommand = BuildFFmpegCommand(request, OutputFile);
+  if (startPressed_) {
+    return;
+  }
+  startPressed_ = true;
+  WaitForProbe();
+  if (ended_) {
+    return;
+  }
+  request_ = Request();
+  FFmpegCommand = BuildFFmpegCommand(request_, OutputFile);
   setWindowTitle(QStringLiteral("Processing ") + FileNamePart(Argument(1)));
   Cancel->setEnabled(true);
   Start->setEnabled(false);
@@ -185,7 +307,7 @@ void TMainForm::StartClick()
   const QString target = WriteTargetFor(OutputFile);
   RemoveStalePartialFiles(QFileInfo(target).path());
   partialFile_ = PartialOutputPathFor(target);
-  RunConversion(BuildFFmpegCommand(request, partialFile_));
+  RunConversion(BuildFFmpegCommand(request_, partialFile_));
 }
 
 std::optional<QString> TMainForm::RefusalBeforeRun() const
@@ -213,11 +335,15 @@ void TMainForm::RunConversion(const QString& commandLine)
     ProgressBar->setRange(0, 0);
     emit runStarted(process.processId());
   };
-  hooks.output = [this, &progress](const QString& piece) {
+  QElapsedTimer clock;
+  clock.start();
+  hooks.output = [this, &progress, &clock](const QString& piece) {
     progress.take(piece);
     if (const auto fraction = progress.fraction()) {
       ProgressBar->setRange(0, 100);
-      ProgressBar->setValue(qRound(*fraction * 100));
+      ProgressBar->setValue(static_cast<int>(*fraction * 100));
+      ProgressBar->setFormat(ProgressText(*fraction, clock.elapsed() / 1000.0));
+      ProgressBar->setTextVisible(true);
     }
   };
   runActive_ = true;
@@ -227,10 +353,30 @@ void TMainForm::RunConversion(const QString& commandLine)
   ReportAndEnd(result);
 }
 
+std::optional<double> TMainForm::ReachOfPicture()
+{
+  RunHooks hooks;
+  hooks.started = [this](QProcess& process) {
+    running_ = &process;
+    if (cancelled_) {
+      process.kill();
+    }
+  };
+  runActive_ = true;
+  const RunResult reachRun = RunAndCapture(BuildReachCommand(request_), hooks);
+  runActive_ = false;
+  running_ = nullptr;
+  if (!reachRun.started || reachRun.crashed || reachRun.exitCode != 0) {
+    return std::nullopt;
+  }
+  return ReadFFmpegReport(CapturedOutput).lastPosition;
+}
+
 void TMainForm::ReportAndEnd(const RunResult& result)
 {
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
+  ProgressBar->setTextVisible(false);
 
   if (cancelled_) {
     QFile::remove(partialFile_);
@@ -239,29 +385,39 @@ void TMainForm::ReportAndEnd(const RunResult& result)
   }
   setWindowTitle(QStringLiteral("Done!"));
   const QString name = FileNamePart(OutputFile);
-  if (!result.started) {
+  const FFmpegReport report = ReadFFmpegReport(CapturedOutput);
+  RunVerdict verdict = JudgeRun(request_, result, report, partialFile_, OutputFile);
+  if (NeedsPictureReach(request_, verdict)) {
+    // The sound ended early: reading the picture to its end tells a complete file from a cut one.
+    const std::optional<double> reach = ReachOfPicture();
+    if (cancelled_) {
+      QFile::remove(partialFile_);
+      EndProgram(RunOutcome::Cancelled);
+      return;
+    }
+    verdict = JudgeRun(request_, result, report, partialFile_, OutputFile, reach);
+  }
+  if (verdict.outcome == RunOutcome::CannotStart) {
     QFile::remove(partialFile_);
     ShowResult(true, kCannotStart);
     EndProgram(RunOutcome::CannotStart);
     return;
   }
-  const FFmpegReport report = ReadFFmpegReport(CapturedOutput);
-  const std::optional<QString> failure = FailureOf(result, report);
-  if (failure || !ReplaceFile(partialFile_, WriteTargetFor(OutputFile))) {
+  const bool failed = verdict.outcome == RunOutcome::FFmpegFailed;
+  if (failed || !ReplaceFile(partialFile_, WriteTargetFor(OutputFile))) {
     QFile::remove(partialFile_);
-    const QString reason = failure.value_or(QStringLiteral("the finished file could not be moved into place"));
+    const QString reason = failed ? verdict.detail : QStringLiteral("the finished file could not be moved into place");
     ShowResult(true, QStringLiteral("%1 was not created: %2").arg(name, reason));
     EndProgram(RunOutcome::FFmpegFailed);
     return;
   }
-  const std::optional<QString> shortfall = ShortfallOf(report);
-  if (shortfall) {
-    ShowResult(true, QStringLiteral("%1 Created, but %2").arg(name, *shortfall), QMessageBox::Warning);
-  } else {
-    ShowResult(false, name + QStringLiteral(" Created"));
-  }
-  const RunOutcome outcome = shortfall ? RunOutcome::Incomplete : RunOutcome::Created;
-  if (OpenFolderFlag == QStringLiteral("true")) {
+  const bool incomplete = verdict.outcome == RunOutcome::Incomplete;
+  const bool showAfterwards = OpenFolderFlag == QStringLiteral("true");
+  const bool showAsked =
+      ShowCreated(incomplete ? QStringLiteral("%1 Created, but %2").arg(name, verdict.detail) : name + QStringLiteral(" Created"),
+                  incomplete ? QMessageBox::Warning : QMessageBox::Information, !showAfterwards);
+  const RunOutcome outcome = verdict.outcome;
+  if (showAfterwards || showAsked) {
     hide();
     ShowInFileManager(OutputFile, [this, outcome] { EndProgram(outcome); });
     return;
@@ -269,42 +425,20 @@ void TMainForm::ReportAndEnd(const RunResult& result)
   EndProgram(outcome);
 }
 
-std::optional<QString> TMainForm::FailureOf(const RunResult& result, const FFmpegReport& report) const
+bool TMainForm::ShowCreated(const QString& text, QMessageBox::Icon icon, bool offerToShow)
 {
-  if (result.crashed) {
-    return QStringLiteral("FFmpeg stopped unexpectedly");
+  QMessageBox box(icon, kResultCaption, text, QMessageBox::Ok, this);
+  box.setObjectName(QStringLiteral("ResultMessage"));
+  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  box.setInformativeText(QStringLiteral("Folder: %1").arg(QDir::cleanPath(QFileInfo(OutputFile).absolutePath())));
+  QPushButton* show = nullptr;
+  if (offerToShow) {
+    show = box.addButton(QStringLiteral("Show in File Manager"), QMessageBox::ActionRole);
+    show->setObjectName(QStringLiteral("ShowInFileManager"));
   }
-  if (report.inputOpened && !report.inputHasSound) {
-    return QStringLiteral("%1 has no sound track").arg(FileNamePart(Argument(1)));
-  }
-  if (result.exitCode != 0) {
-    QString cause = report.failureCause;
-    cause.replace(partialFile_, OutputFile);
-    return cause.isEmpty() ? QStringLiteral("FFmpeg ended with exit code %1").arg(result.exitCode) : cause;
-  }
-  const bool skippedItAll =
-      SecondsToSkip > 0 && report.inputLength && *report.inputLength - SecondsToSkip < kLeastSoundLeft;
-  if (report.nothingEncoded || skippedItAll) {
-    if (SecondsToSkip > 0) {
-      return QStringLiteral("no sound is left after skipping the first %1 seconds of %2")
-          .arg(SecondsToSkip)
-          .arg(FileNamePart(Argument(1)));
-    }
-    return QStringLiteral("FFmpeg wrote no sound from %1").arg(FileNamePart(Argument(1)));
-  }
-  return std::nullopt;
-}
-
-std::optional<QString> TMainForm::ShortfallOf(const FFmpegReport& report) const
-{
-  if (!report.inputLength || !report.lastPosition) {
-    return std::nullopt;
-  }
-  const double expected = *report.inputLength - SecondsToSkip;
-  if (!(*report.lastPosition < expected - kShortfallTolerance)) {
-    return std::nullopt;
-  }
-  return QStringLiteral("only %1 of %2 converted").arg(ClockText(*report.lastPosition), ClockText(std::round(expected)));
+  box.setDefaultButton(QMessageBox::Ok);
+  box.exec();
+  return show != nullptr && box.clickedButton() == show;
 }
 
 void TMainForm::ShowResult(bool failed, const QString& text, QMessageBox::Icon failureIcon)

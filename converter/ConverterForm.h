@@ -1,7 +1,9 @@
 #pragma once
 
 #include "converter/ConversionCommand.h"
+#include "converter/ConversionOutcome.h"
 #include "converter/FFmpegReport.h"
+#include "converter/InputProbe.h"
 #include "shared/ToolRunner.h"
 
 #include <QMessageBox>
@@ -18,19 +20,9 @@ class QProcess;
 class QProgressBar;
 class QPushButton;
 class PanelStatusBar;
+class ProcessRun;
 
 namespace converter {
-
-// How a converter run ended; also the program's exit status.
-enum class RunOutcome : int {
-  Created = 0,
-  FFmpegFailed = 1,
-  CannotStart = 2,
-  Cancelled = 3,
-  ClosedWithoutRun = 4,
-  Refused = 5,      // the output could not be written safely, so FFmpeg was not started
-  Incomplete = 6,   // the MP3 was made, but from only part of the input
-};
 
 // The converter's window: quality and seconds to skip, START and CANCEL, the progress of the run.
 class TMainForm : public QWidget {
@@ -53,6 +45,8 @@ class TMainForm : public QWidget {
   QString FFmpegPath;
   QString OutputFile;
   QString BitRateCode;
+  // The lossless entry is chosen: the input's MP3 track is copied as it is.
+  bool CopySound = false;
   QString OpenFolderFlag;
   int SecondsToSkip = 0;
   QString FFmpegCommand;
@@ -67,25 +61,43 @@ class TMainForm : public QWidget {
   // The argument at a 1-based position; missing ones read as empty text.
   QString Argument(int position) const { return arguments_.value(position - 1); }
 
+  // What the look at the input's header found; `read` stays false until it has answered.
+  const InputFacts& Input() const { return input_; }
+  bool InputProbed() const { return probed_; }
+
  signals:
   // The run is over and its result has been reported: the program ends with this outcome.
   void programEnded(converter::RunOutcome outcome);
   // FFmpeg has started for the conversion.
   void runStarted(qint64 processId);
+  // The look at the input's header has answered (or could not be made) and the quality list shows it.
+  void inputProbed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
 
  private:
   void BuildLayout();
+  void StartProbe();
+  void TakeInputFacts(const InputFacts& facts);
+  void WaitForProbe();
+  ConversionRequest Request() const;
   void ReportAndEnd(const RunResult& result);
+  std::optional<double> ReachOfPicture();
   std::optional<QString> RefusalBeforeRun() const;
-  std::optional<QString> FailureOf(const RunResult& result, const FFmpegReport& report) const;
-  std::optional<QString> ShortfallOf(const FFmpegReport& report) const;
   void ShowResult(bool failed, const QString& text, QMessageBox::Icon failureIcon = QMessageBox::Critical);
+  // The message for a created file, with its folder below; true when the user asked to see the file in the
+  // file manager (a button offered only when `offerToShow`).
+  bool ShowCreated(const QString& text, QMessageBox::Icon icon, bool offerToShow);
   void EndProgram(RunOutcome outcome);
 
   QStringList arguments_;
+  ProcessRun* probe_ = nullptr;
+  InputFacts input_;
+  bool probed_ = false;
+  bool qualityPicked_ = false;
+  bool startPressed_ = false;
+  ConversionRequest request_;
   QString partialFile_;
   QPointer<QProcess> running_;
   bool runActive_ = false;

@@ -11,9 +11,13 @@ struct FFmpegReport {
   bool inputOpened = false;             // FFmpeg read the input and listed its streams
   bool inputHasSound = false;           // one of the input's streams is a sound track
   bool nothingEncoded = false;          // the output holds no sound at all
+  std::optional<qint64> soundBytesWritten;  // bytes of sound written to the outputs, as FFmpeg sums them up
   std::optional<double> inputLength;    // the length FFmpeg announced for the input, in seconds
-  std::optional<double> lastPosition;   // the last output position FFmpeg reported, in seconds
+  std::optional<double> lastPosition;   // the furthest output position FFmpeg reported, in seconds
   QString failureCause;                 // FFmpeg's own explanation of a failure, if it gave one
+  // FFmpeg could not write or finish an output (a full disk, a size limit). It ends with exit code 0
+  // after such a failure when it only copies, so its words are what tell.
+  bool writingFailed = false;
 };
 
 // Reads the report FFmpeg wrote to its standard error during one conversion.

@@ -13,4 +13,6 @@
   X(flv_metadata, FuzzFlvMetadata)            \
   X(ffmpeg_progress, FuzzFFmpegProgress)      \
   X(command_line, FuzzCommandLine)            \
-  X(settings_file, FuzzSettingsFile)
+  X(settings_file, FuzzSettingsFile)          \
+  X(input_probe, FuzzInputProbe)              \
+  X(header_facts, FuzzHeaderFacts)

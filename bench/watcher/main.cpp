@@ -3,7 +3,8 @@
 //                                               area that holds a run of the test clips' magenta box)
 //   watcher window  [options] -- program args   start to the first drawing inside the program's top-level window
 //   watcher convert [options] -- program args   start to the program's second top-level window (the converter's
-//                                               result message), clicking --click X,Y of its first window once painted
+//                                               result message), clicking --click X,Y of its first window once painted;
+//                                               also prints from_click=, the click to that window
 //   watcher exit    [options] -- program args   start to the program's end; also prints the CPU seconds it used
 //   watcher wait-wm                             returns once a window manager owns the screen
 // Options after the first event: --key SYM presses a key (X keysym number), --settle S lets S seconds pass,
@@ -180,8 +181,10 @@ int main(int argc, char** argv)
   }
   Wait wait = WaitFor(screen, program, options.limitSeconds, awaited);
   double seen = MonotonicSeconds() - program.startSeconds();
+  double clicked = -1;
   if (wait == Wait::Happened && options.mode == "convert") {
     screen.click(client.x + options.clickX, client.y + options.clickY);
+    clicked = MonotonicSeconds();
     Area message;
     wait = WaitFor(screen, program, options.limitSeconds, [&](const XScreen::Event& event) {
       return event.kind == XScreen::Event::Mapped && screen.clientOf(event.window, program.pid(), message) != 0;
@@ -193,6 +196,9 @@ int main(int argc, char** argv)
     return Fail(wait == Wait::ProgramEnded ? "program-ended" : "timed-out");
   }
   std::printf("seconds=%.4f", seen);
+  if (clicked >= 0) {
+    std::printf(" from_click=%.4f", program.startSeconds() + seen - clicked);
+  }
   if (options.key != 0) {
     screen.pressKey(options.key);
   }

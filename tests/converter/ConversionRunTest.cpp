@@ -97,6 +97,8 @@ TEST_F(ConversionRunTest, FlvSoundBecomesAnMp3AtTheChosenRateLessTheSkippedSecon
   const QString video = media + "/my clip.flv";
   ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, video, 6));
   TMainForm form({video, music, "128k", "false"});
+  // Picked in the list: the track (an MP3 at 128k) is encoded again, not copied as it is.
+  emit form.BitRate->activated(form.BitRate->findText("GOOD         128 Kbps"));
   emit form.SecondsSkipped->activated(2);
   const RunRecord record = Convert(form);
 

@@ -58,7 +58,7 @@ class FileManagerTest : public ::testing::Test {
 
   void OfferStandIn()
   {
-    QDBusConnection connection = QDBusConnection::connectToBus(address, "standin");
+    QDBusConnection connection = QDBusConnection::connectToBus(address, "standin " + address);
     ASSERT_TRUE(connection.registerObject("/org/freedesktop/FileManager1", &standIn, QDBusConnection::ExportAllSlots));
     ASSERT_TRUE(connection.registerService("org.freedesktop.FileManager1"));
   }
@@ -128,6 +128,48 @@ TEST_F(FileManagerTest, ConverterShowsTheNewFileOnlyForExactlyTrue)
   }
   EXPECT_EQ(standIn.shown, QStringList({QUrl::fromLocalFile(home.path() + "/clip.mp3").toString()}));
   EXPECT_TRUE(desktop.opened.isEmpty());
+}
+
+TEST_F(FileManagerTest, TheResultSaysWhereTheFileIsAndOffersToShowItWhenItWillNotBeShownAnyway)
+{
+  OfferStandIn();
+  const QString video = home.path() + "/clip.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, video, 1));
+  const QString music = home.path() + "/Music & more";
+  for (const QString flag : {"true", "false"}) {
+    SCOPED_TRACE(flag.toStdString());
+    converter::TMainForm form({video, music + "/", "128k", flag});
+    Awaited ended;
+    QObject::connect(&form, &converter::TMainForm::programEnded, [&](converter::RunOutcome outcome) {
+      EXPECT_EQ(outcome, converter::RunOutcome::Created);
+      ended.done();
+    });
+    QString text;
+    QString details;
+    bool offered = true;
+    WhenModalOpens([&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      text = box->text();
+      details = box->informativeText();
+      auto* show = box->findChild<QPushButton*>("ShowInFileManager");
+      offered = show != nullptr;
+      if (show != nullptr) {
+        EXPECT_EQ(show->text(), "Show in File Manager");
+        show->click();
+      } else {
+        box->accept();
+      }
+    });
+    form.Start->click();
+    ended.wait();
+    EXPECT_TRUE(ended.happened);
+    EXPECT_EQ(text, "clip.mp3 Created");
+    EXPECT_EQ(details, "Folder: " + music);
+    EXPECT_EQ(offered, flag == "false");
+  }
+  // Shown once because of the flag and once because the button was pressed.
+  const QString shown = QUrl::fromLocalFile(music + "/clip.mp3").toString();
+  EXPECT_EQ(standIn.shown, QStringList({shown, shown}));
 }
 
 }  // namespace

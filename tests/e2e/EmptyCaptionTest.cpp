@@ -1,5 +1,5 @@
 // Windows whose caption is empty show an empty title bar, not the application's name: the player with a
-// file named ".flv", the converter started without arguments.
+// file named ".flv", the converter started with an empty video argument.
 #include "tests/support/DesktopSession.h"
 #include "tests/support/Media.h"
 #include "tests/support/QtPrinters.h"
@@ -44,11 +44,11 @@ TEST_F(EmptyCaptionTest, AFileNamedDotFlvLeavesThePlayersTitleBarEmpty)
   })) << title.toStdString();
 }
 
-TEST_F(EmptyCaptionTest, TheConverterWithoutArgumentsHasAnEmptyTitleBar)
+TEST_F(EmptyCaptionTest, TheConverterWithAnEmptyVideoArgumentHasAnEmptyTitleBar)
 {
   QProcess converter;
   converter.setProcessEnvironment(session.environment());
-  converter.start(QStringLiteral(KAVO_BUILD_PROGRAM_ROOT "/Kavo FLV Player/Bin/kavomp3converter"), {});
+  converter.start(QStringLiteral(KAVO_BUILD_PROGRAM_ROOT "/Kavo FLV Player/Bin/kavomp3converter"), {""});
   const QString window = WindowOfClass("kavomp3converter");
   ASSERT_FALSE(window.isEmpty());
   EXPECT_EQ(VisibleTitle(window), "");

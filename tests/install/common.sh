@@ -31,6 +31,7 @@ expected_install_files() {
     "$program_dir/kavoflvplayer" \
     "$program_dir/Bin/kavomp3converter" \
     "$program_dir/Bin/ffmpeg" \
+    "$program_dir/Bin/ffprobe" \
     "share/applications/example.kavolabs.KavoFlvPlayer.desktop" \
     "share/applications/example.kavolabs.KavoMp3Converter.desktop" \
     "share/metainfo/example.kavolabs.KavoFlvPlayer.metainfo.xml" \

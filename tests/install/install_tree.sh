@@ -34,6 +34,7 @@ kavoflvplayer kavoflvplayer
 kavomp3converter Bin/kavomp3converter
 TABLE
 [ "$(readlink "$program_dir/Bin/ffmpeg")" = "$(command -v ffmpeg)" ] || fail "Bin/ffmpeg does not link to the system's ffmpeg"
+[ "$(readlink "$program_dir/Bin/ffprobe")" = "$(command -v ffprobe)" ] || fail "Bin/ffprobe does not link to the system's ffprobe"
 
 # Desktop entries.
 applications="$prefix/share/applications"

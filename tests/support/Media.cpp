@@ -1,5 +1,6 @@
 #include "tests/support/Media.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 bool RunFfmpeg(const QStringList& arguments)
 {
@@ -110,4 +112,66 @@ MediaFacts ProbeMedia(const QString& path)
   facts.bitRate = stream.value("bit_rate").toString().toInt();
   facts.duration = report.value("format").toObject().value("duration").toString().toDouble();
   return facts;
+}
+
+bool MakeVideoWithSound(const QString& path, int pictureSeconds, int soundSeconds, const QStringList& options)
+{
+  QStringList arguments{"-f", "lavfi", "-i",
+                        QStringLiteral("testsrc2=size=320x240:rate=12:duration=%1").arg(pictureSeconds), "-f", "lavfi",
+                        "-i", QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1").arg(soundSeconds)};
+  arguments << options << path;
+  return RunFfmpeg(arguments);
+}
+
+bool StateFlvLength(const QString& path, double seconds)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) {
+    return false;
+  }
+  QByteArray bytes = file.read(4096);
+  // "duration" as an AMF0 name (16-bit length first), then the number marker 0 and a big-endian double.
+  const qsizetype at = bytes.indexOf(QByteArray("\x00\x08" "duration" "\x00", 11));
+  if (at < 0) {
+    return false;
+  }
+  quint64 bits = 0;
+  std::memcpy(&bits, &seconds, sizeof bits);
+  for (int i = 0; i < 8; ++i) {
+    bytes[at + 11 + i] = static_cast<char>(bits >> (56 - 8 * i));
+  }
+  return file.seek(at + 11) && file.write(bytes.mid(at + 11, 8)) == 8;
+}
+
+QString SoundPacketsMd5(const QString& path, int fromSeconds)
+{
+  QProcess ffmpeg;
+  QStringList arguments{"-v", "error", "-nostdin", "-i", path, "-map", "0:a", "-c", "copy"};
+  // Even "-ss 0" would drop an MP3's first packet, which starts before 0 by the encoder's delay.
+  if (fromSeconds > 0) {
+    arguments << "-ss" << QString::number(fromSeconds);
+  }
+  ffmpeg.start("ffmpeg", arguments << "-f" << "md5" << "-");
+  ffmpeg.waitForFinished(60000);
+  return QString::fromLatin1(ffmpeg.readAllStandardOutput()).trimmed();
+}
+
+QMap<QString, QString> ProbeTags(const QString& path)
+{
+  QProcess ffprobe;
+  ffprobe.start("ffprobe", {"-v", "error", "-show_entries", "format_tags:stream_tags", "-of", "json", path});
+  ffprobe.waitForFinished(60000);
+  const QJsonObject report = QJsonDocument::fromJson(ffprobe.readAllStandardOutput()).object();
+  QMap<QString, QString> tags;
+  const QJsonObject format = report.value("format").toObject().value("tags").toObject();
+  for (auto tag = format.begin(); tag != format.end(); ++tag) {
+    tags.insert(tag.key().toLower(), tag.value().toString());
+  }
+  for (const QJsonValue& stream : report.value("streams").toArray()) {
+    const QJsonObject streamTags = stream.toObject().value("tags").toObject();
+    for (auto tag = streamTags.begin(); tag != streamTags.end(); ++tag) {
+      tags.insert(QStringLiteral("stream:") + tag.key().toLower(), tag.value().toString());
+    }
+  }
+  return tags;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +27,20 @@ bool RunFfmpeg(const QStringList& arguments);
 
 // Writes a clip of the given length; returns false (with the reason on stderr) when ffmpeg fails.
 bool MakeMedia(MediaKind kind, const QString& path, int seconds);
+
+// A video of `pictureSeconds` of a moving test picture with `soundSeconds` of a 440 Hz tone, encoded with
+// `options` (codecs, rates, metadata) into `path`, whose extension picks the container.
+bool MakeVideoWithSound(const QString& path, int pictureSeconds, int soundSeconds, const QStringList& options);
+
+// Rewrites the length an FLV file's header states (its onMetaData "duration") to `seconds`, leaving the
+// rest of the file as it is.
+bool StateFlvLength(const QString& path, double seconds);
+
+// The MD5 of a file's sound packets as FFmpeg reads them, from `fromSeconds` on: equal for a copy.
+QString SoundPacketsMd5(const QString& path, int fromSeconds = 0);
+
+// The file's container tags as ffprobe reads them (names in lower case).
+QMap<QString, QString> ProbeTags(const QString& path);
 
 struct MediaFacts {
   QString audioCodec;

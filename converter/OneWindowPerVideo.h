@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+namespace converter {
+
+// One converter window per video: the first converter for a video takes a local address named after
+// the video's path; a converter started later for the same video calls that address, which brings the
+// first one's window to the front, and ends instead of opening a second window at the same place.
+class OneWindowPerVideo : public QObject {
+  Q_OBJECT
+ public:
+  explicit OneWindowPerVideo(QObject* parent = nullptr);
+
+  // True when this converter may open its window for the video; false when another converter has it
+  // open and was asked to come to the front.
+  bool claim(const QString& videoPath);
+
+  // The address a video's converter answers at (for this user).
+  static QString AddressFor(const QString& videoPath);
+
+ signals:
+  // Another converter was started for this converter's video.
+  void calledToFront();
+
+ private:
+  QLocalServer server_;
+};
+
+}  // namespace converter
