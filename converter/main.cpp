@@ -1,21 +1,23 @@
 #include "converter/ConverterForm.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
+#include "shared/ProgramArguments.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-  if (const auto answered = AnswerInformationOption(argc, argv, kConverterInformation)) {
-    return *answered;
+  ProgramArguments arguments(argc, argv, kConverterInformation);
+  if (const auto status = arguments.endsEarly()) {
+    return *status;
   }
-  QApplication application(argc, argv);
+  QApplication application(arguments.qtArgc(), arguments.qtArgv());
   QApplication::setApplicationName(QStringLiteral("Morvex MP3 Converter"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoMp3Converter"));
   QApplication::setQuitOnLastWindowClosed(false);
   ApplyMacMetalLook(application);
 
-  converter::TMainForm mainForm(QApplication::arguments().mid(1));
+  converter::TMainForm mainForm(arguments.operands());
   QObject::connect(&mainForm, &converter::TMainForm::programEnded,
                    [](converter::RunOutcome outcome) { QApplication::exit(static_cast<int>(outcome)); });
   mainForm.show();

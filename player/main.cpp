@@ -8,6 +8,7 @@
 #include "shared/ErrorReport.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
+#include "shared/ProgramArguments.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -19,22 +20,14 @@
 
 namespace {
 
-// The file named on the command line: the first argument that is not an option, or the one after "--";
-// a "file:" address stands for its local path.
-QString FileFromArguments(const QStringList& arguments)
+// The files named on the command line, in order; a "file:" address stands for its local path.
+QStringList FilesFromOperands(const QStringList& operands)
 {
-  bool optionsEnded = false;
-  for (const QString& argument : arguments.mid(1)) {
-    if (!optionsEnded && argument == QStringLiteral("--")) {
-      optionsEnded = true;
-      continue;
-    }
-    if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
-      continue;
-    }
-    return argument.startsWith(QStringLiteral("file:")) ? QUrl(argument).toLocalFile() : argument;
+  QStringList files;
+  for (const QString& operand : operands) {
+    files << (operand.startsWith(QStringLiteral("file:")) ? QUrl(operand).toLocalFile() : operand);
   }
-  return {};
+  return files;
 }
 
 }  // namespace
@@ -42,35 +35,28 @@ QString FileFromArguments(const QStringList& arguments)
 int main(int argc, char** argv)
 {
   const QByteArray gestures = ("Keys and mouse, with a video open:\n" + GesturesHelpText()).toUtf8();
-  if (const auto answered = AnswerInformationOption(argc, argv, kPlayerInformation, gestures.constData())) {
-    return *answered;
+  ProgramArguments arguments(argc, argv, kPlayerInformation, gestures.constData());
+  if (const auto status = arguments.endsEarly()) {
+    return *status;
   }
+  const QStringList files = FilesFromOperands(arguments.operands());
   // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start, and the
   // file begins opening there too while the application and the window are set up. Without a file the
   // window comes first (building it loads libraries too, such as the cursor library, which would wait for
   // libmpv's).
   std::future<void> mpvOpened;
   std::future<engine::EnginePool::EarlyLoad> earlyLoad;
-  QStringList rawArguments;
-  for (int i = 0; i < argc; ++i) {
-    rawArguments << QString::fromLocal8Bit(argv[i]);
-  }
-  const QString rawFile = FileFromArguments(rawArguments);
-  const bool fileNamed = !rawFile.isEmpty();
-  if (const QFileInfo named(rawFile); fileNamed && named.isFile()) {
+  const QString file = files.value(0);
+  const bool fileNamed = !file.isEmpty();
+  if (const QFileInfo named(file); fileNamed && named.isFile()) {
     earlyLoad = engine::EnginePool::LoadAhead(named.absoluteFilePath());
   } else if (fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
   }
-  QApplication application(argc, argv);
+  QApplication application(arguments.qtArgc(), arguments.qtArgv());
   auto mediaEngines = std::make_shared<engine::EnginePool>();
-  const QString file = FileFromArguments(QApplication::arguments());
-  if (const QFileInfo named(file); !file.isEmpty() && named.isFile()) {
-    mediaEngines->preload(named.absoluteFilePath(),
-                          earlyLoad.valid() ? earlyLoad.get() : engine::EnginePool::EarlyLoad{});
-  } else if (earlyLoad.valid()) {
-    // Read without Qt's own options, the command line names no file to play: the load begun ahead is dropped.
-    earlyLoad.get();
+  if (earlyLoad.valid()) {
+    mediaEngines->preload(QFileInfo(file).absoluteFilePath(), earlyLoad.get());
   }
   QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
