@@ -4,6 +4,7 @@
 #include "shared/ProgramArguments.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoMp3Converter"));
   QApplication::setQuitOnLastWindowClosed(false);
   ApplyMacMetalLook(application);
+  QApplication::setWindowIcon(QIcon(PngResource(QStringLiteral(":/converter/icon.png"))));
 
   converter::TMainForm mainForm(arguments.operands());
   QObject::connect(&mainForm, &converter::TMainForm::programEnded,
