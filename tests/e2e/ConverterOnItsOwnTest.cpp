@@ -70,10 +70,11 @@ TEST_F(ConverterOnItsOwnTest, ItsWindowCarriesTheProgramIcon)
   ASSERT_FALSE(window.isEmpty());
   QProcess xprop;
   xprop.setProcessEnvironment(session.environment());
-  xprop.start("xprop", {"-id", window, "_NET_WM_ICON"});
+  // The width and height of the first picture of the icon property (the program icon is 256 x 256).
+  xprop.start("xprop", {"-id", window, "-notype", "-f", "_NET_WM_ICON", "32c", "=$0,$1\\n", "_NET_WM_ICON"});
   ASSERT_TRUE(xprop.waitForFinished(15000));
   const QString icon = QString::fromLocal8Bit(xprop.readAllStandardOutput());
-  EXPECT_TRUE(icon.contains("Icon (256 x 256)")) << icon.left(300).toStdString();
+  EXPECT_EQ(icon.trimmed(), "_NET_WM_ICON=256,256");
 }
 
 }  // namespace
