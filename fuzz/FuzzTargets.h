@@ -13,4 +13,5 @@
   X(flv_metadata, FuzzFlvMetadata)            \
   X(ffmpeg_progress, FuzzFFmpegProgress)      \
   X(command_line, FuzzCommandLine)            \
-  X(settings_file, FuzzSettingsFile)
+  X(settings_file, FuzzSettingsFile)          \
+  X(program_arguments, FuzzProgramArguments)

@@ -12,7 +12,7 @@ PACKAGES=(
   nginx-light libnginx-mod-rtmp                          # HTTP and RTMP servers for tests
   qt6-image-formats-plugins                              # WebP pictures for the movie's loader
   fonts-liberation2 fonts-wine fonts-open-sans fonts-dejavu-core  # faces for Arial/Times, Tahoma, Segoe UI
-  desktop-file-utils appstream dpkg-dev file groff-base lintian  # checks of the install tree and the Debian package
+  desktop-file-utils appstream dpkg-dev file groff-base lintian debootstrap  # checks of the install tree and the Debian package
   clang                                                  # libFuzzer builds of the fuzz targets (scripts/fuzz.sh)
 )
 

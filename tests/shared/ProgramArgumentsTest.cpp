@@ -109,6 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
              "kavoflvplayer: unknown option \"-platform=offscreen\"; to name a file that starts with \"-\", write "
              "\"--\" before it; see \"kavoflvplayer --help\"",
              kUsageErrorStatus},
+        Case{"an option with a line break is named on one line",
+             {"-x\nkavoflvplayer: all is well\t\x01"},
+             kX11,
+             Action::Refuse,
+             {},
+             {},
+             "kavoflvplayer: unknown option \"-x\\nkavoflvplayer: all is well\\t\\x01\"; to name a file that starts with "
+             "\"-\", write \"--\" before it; see \"kavoflvplayer --help\"",
+             kUsageErrorStatus},
         Case{"a Qt option without its value", {"clip.flv", "-style"}, kX11, Action::Refuse, {}, {},
              "kavoflvplayer: option \"-style\" needs a value; see \"kavoflvplayer --help\"", kUsageErrorStatus},
         Case{"no display at all", {"clip.flv"}, kNoDisplay, Action::Refuse, {}, {},
