@@ -173,7 +173,13 @@ void TMainForm::BuildLayout()
 
 void TMainForm::FormCreate()
 {
-  FFmpegPath = ToolPathInBin(QStringLiteral("ffmpeg"));
+  const ToolLocation ffmpeg = LocateFFmpeg();
+  FFmpegPath = ffmpeg.path;
+  if (!ffmpeg.notice.isEmpty()) {
+    sStatusBar->setPanelText(1, QLatin1Char(' ') + ffmpeg.notice);
+    sStatusBar->setToolTip(ffmpeg.notice);
+    std::fprintf(stderr, "%s\n", qPrintable(ffmpeg.notice));
+  }
   OutputFile = OutputFileFor(Argument(1), Argument(2));
   BitRateCode = Argument(3);
   const qsizetype entry = kBitRateCodes.indexOf(BitRateCode);

@@ -4,21 +4,25 @@
 #include "converter/StartArguments.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
+#include "shared/ProgramArguments.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
-  if (const auto answered = AnswerInformationOption(argc, argv, kConverterInformation)) {
-    return *answered;
+  ProgramArguments programArguments(argc, argv, kConverterInformation);
+  if (const auto status = programArguments.endsEarly()) {
+    return *status;
   }
-  QApplication application(argc, argv);
+  QApplication application(programArguments.qtArgc(), programArguments.qtArgv());
   QApplication::setApplicationName(QStringLiteral("Morvex MP3 Converter"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoMp3Converter"));
   QApplication::setQuitOnLastWindowClosed(false);
   ApplyMacMetalLook(application);
+  QApplication::setWindowIcon(QIcon(PngResource(QStringLiteral(":/converter/icon.png"))));
 
-  QStringList arguments = QApplication::arguments().mid(1);
+  QStringList arguments = programArguments.operands();
   const converter::PlayerChoices choices = converter::ReadPlayerChoices();
   if (arguments.isEmpty()) {
     const QString video = converter::AskForVideo(choices.lastOpenFolder);

@@ -15,4 +15,5 @@
   X(command_line, FuzzCommandLine)            \
   X(settings_file, FuzzSettingsFile)          \
   X(input_probe, FuzzInputProbe)              \
-  X(header_facts, FuzzHeaderFacts)
+  X(header_facts, FuzzHeaderFacts)            \
+  X(program_arguments, FuzzProgramArguments)

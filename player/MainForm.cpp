@@ -208,9 +208,13 @@ void TMainForm::FormCreate()
 
 void TMainForm::BuildToolPaths()
 {
-  FFmpegPath = ToolPathInBin(QStringLiteral("ffmpeg"));
+  const ToolLocation ffmpeg = LocateFFmpeg();
+  FFmpegPath = ffmpeg.path;
   ConverterPath = ToolPathInBin(QStringLiteral("kavomp3converter"));
   QStringList missing;
+  if (!ffmpeg.notice.isEmpty()) {
+    missing << ffmpeg.notice;
+  }
   for (const auto& [name, path] : {std::pair{QStringLiteral("ffmpeg"), FFmpegPath},
                                    std::pair{QStringLiteral("kavomp3converter"), ConverterPath}}) {
     const QString text = MissingToolText(name, path);

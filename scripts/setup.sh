@@ -8,11 +8,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libxcb1-dev                  # tests (xcb: waiting for the test desktop's window manager)
   libxcb-damage0-dev libxcb-xtest0-dev                   # benchmarks (watching the screen, clicking)
   ffmpeg mpv                                             # media tools (mpv is the benchmarks' peer)
-  xvfb xauth x11-apps xdotool imagemagick openbox dbus   # headless desktop for window tests and pictures
+  xvfb xauth x11-apps x11-utils xdotool imagemagick openbox dbus  # headless desktop for window tests and pictures
   nginx-light libnginx-mod-rtmp                          # HTTP and RTMP servers for tests
   qt6-image-formats-plugins                              # WebP pictures for the movie's loader
   fonts-liberation2 fonts-wine fonts-open-sans fonts-dejavu-core  # faces for Arial/Times, Tahoma, Segoe UI
-  desktop-file-utils appstream dpkg-dev file groff-base  # checks of the install tree and the Debian package
+  desktop-file-utils appstream dpkg-dev file groff-base lintian debootstrap  # checks of the install tree and the Debian package
   clang                                                  # libFuzzer builds of the fuzz targets (scripts/fuzz.sh)
 )
 

@@ -11,10 +11,16 @@ namespace {
 
 constexpr const char* kBuild = "1011";
 
-bool PrintVersion(const ProgramInformation& information)
+bool PrintVersionLines(const ProgramInformation& information)
 {
   return std::printf("%s %s (Build %s)\n%s, Kavo Labs, kavolabs.example\n", information.programName, KAVO_VERSION,
                      kBuild, information.title) > 0;
+}
+
+// 0 when everything printed reached standard output, 1 otherwise.
+int Flushed(bool printed)
+{
+  return std::fflush(stdout) == 0 && printed ? 0 : 1;
 }
 
 }  // namespace
@@ -22,15 +28,18 @@ bool PrintVersion(const ProgramInformation& information)
 const ProgramInformation kPlayerInformation{
     "kavoflvplayer", "Kavo FLV Player",
     "Usage: kavoflvplayer [FILE]\n"
-    "       kavoflvplayer --help | --version\n"
+    "       kavoflvplayer -h | --help | --version\n"
     "\n"
     "Plays Flash Video (.flv) and MP4 (.mp4) files in a window with on-screen controls, and hands\n"
     "the open file to kavomp3converter to save its sound track as an MP3 file. Given a FILE, the\n"
     "player opens it at start.\n"
     "\n"
-    "Options (only as the sole argument):\n"
-    "  --help      print this text and exit\n"
+    "Options:\n"
+    "  -h, --help  print this text and exit\n"
     "  --version   print the version and exit\n"
+    "  --          ends the options: the arguments after it are none, even when they\n"
+    "              start with \"-\" (a file named \"-clip.flv\": -- -clip.flv)\n"
+    "  Qt's own options, such as -platform NAME, -style NAME or -reverse, are passed to Qt.\n"
     "\n"
     "Files:\n"
     "  $XDG_CONFIG_HOME/kavoflvplayer.ini   the settings (usually ~/.config/kavoflvplayer.ini)\n"
@@ -42,7 +51,7 @@ const ProgramInformation kPlayerInformation{
 const ProgramInformation kConverterInformation{
     "kavomp3converter", "Kavo MP3 Converter",
     "Usage: kavomp3converter VIDEO OUTPUT-FOLDER QUALITY SHOW-AFTERWARDS\n"
-    "       kavomp3converter --help | --version\n"
+    "       kavomp3converter -h | --help | --version\n"
     "\n"
     "Saves the sound track of VIDEO as an MP3 file in OUTPUT-FOLDER through FFmpeg. The window lets\n"
     "the user still change the quality and skip 0 to 90 leading seconds before pressing START.\n"
@@ -54,25 +63,20 @@ const ProgramInformation kConverterInformation{
     "  QUALITY           128k, 192k or 256k\n"
     "  SHOW-AFTERWARDS   \"true\" to show the new file in the file manager\n"
     "\n"
-    "Options (only as the sole argument):\n"
-    "  --help      print this text and exit\n"
-    "  --version   print the version and exit\n"};
+    "Options:\n"
+    "  -h, --help  print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "  --          ends the options: the arguments after it are none, even when they\n"
+    "              start with \"-\" (a file named \"-clip.flv\": -- -clip.flv)\n"
+    "  Qt's own options, such as -platform NAME, -style NAME or -reverse, are passed to Qt.\n"};
 
-std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information,
-                                           const char* moreHelp)
+int PrintVersion(const ProgramInformation& information)
 {
-  if (argc != 2) {
-    return std::nullopt;
-  }
-  bool printed = false;
-  if (std::strcmp(argv[1], "--version") == 0) {
-    printed = PrintVersion(information);
-  } else if (std::strcmp(argv[1], "--help") == 0) {
-    printed = PrintVersion(information) && std::printf("\n%s", information.help) > 0 &&
-              (moreHelp == nullptr || std::printf("\n%s", moreHelp) > 0);
-  } else {
-    return std::nullopt;
-  }
-  printed = std::fflush(stdout) == 0 && printed;
-  return printed ? 0 : 1;
+  return Flushed(PrintVersionLines(information));
+}
+
+int PrintHelp(const ProgramInformation& information, const char* moreHelp)
+{
+  return Flushed(PrintVersionLines(information) && std::printf("\n%s", information.help) > 0 &&
+                 (moreHelp == nullptr || std::printf("\n%s", moreHelp) > 0));
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 // What a program prints for --help and --version.
 struct ProgramInformation {
   const char* programName;  // the command, e.g. "kavoflvplayer"
@@ -12,8 +10,8 @@ struct ProgramInformation {
 extern const ProgramInformation kPlayerInformation;
 extern const ProgramInformation kConverterInformation;
 
-// When the command line is exactly one of "--help" or "--version", prints the answer to standard
-// output and gives the exit code; otherwise gives nothing and the program starts as usual.
-// `moreHelp`, when given, follows the help text. Needs no QApplication (and so no display).
-std::optional<int> AnswerInformationOption(int argc, char** argv, const ProgramInformation& information,
-                                           const char* moreHelp = nullptr);
+// Print the answer to "--version" or "--help" on standard output and give the exit status: 0, or 1 when
+// standard output could not take it all. `moreHelp`, when given, follows the help text. Neither needs a
+// QApplication (and so no display).
+int PrintVersion(const ProgramInformation& information);
+int PrintHelp(const ProgramInformation& information, const char* moreHelp = nullptr);

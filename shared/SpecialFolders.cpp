@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace {
@@ -41,8 +42,33 @@ QString GetSpecialFolderPath(int folder)
   }
 }
 
+QString ProgramFolderPath()
+{
+  const QString programFiles = GetSpecialFolderPath(kFolderProgramFiles);
+  if (!programFiles.isEmpty()) {
+    return programFiles + QLatin1Char('/') + kProgramFolderName;
+  }
+  QDir own(QCoreApplication::applicationDirPath());
+  if (own.dirName() == QLatin1String("Bin")) {
+    own.cdUp();
+  }
+  return WithoutFinalSeparator(own.absolutePath());
+}
+
 QString ToolPathInBin(const QString& programName)
 {
-  return GetSpecialFolderPath(kFolderProgramFiles) + QLatin1Char('/') + kProgramFolderName + QLatin1Char('/') +
-         QStringLiteral("Bin") + QLatin1Char('/') + programName;
+  return ProgramFolderPath() + QStringLiteral("/Bin/") + programName;
+}
+
+ToolLocation LocateFFmpeg()
+{
+  const QString inBin = ToolPathInBin(QStringLiteral("ffmpeg"));
+  if (const QFileInfo tool(inBin); tool.isFile() && tool.isExecutable()) {
+    return {inBin, {}};
+  }
+  const QString onPath = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+  if (onPath.isEmpty()) {
+    return {inBin, {}};
+  }
+  return {onPath, QStringLiteral("Bin/ffmpeg is missing (looked for %1): using %2 from the PATH").arg(inBin, onPath)};
 }

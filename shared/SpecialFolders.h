@@ -18,5 +18,19 @@ inline const QString kProgramFolderName = QStringLiteral("Kavo FLV Player");
 //   5: the user's documents folder.
 QString GetSpecialFolderPath(int folder);
 
-// <Program Files>/Kavo FLV Player/Bin/<programName>, joined without checking that it exists.
+// The program folder of the running program: <Program Files>/Kavo FLV Player when the Program Files folder
+// is known; otherwise the folder the program was copied to (for a program in a folder named "Bin", the
+// folder above it), so that its helpers are looked for beside it.
+QString ProgramFolderPath();
+
+// <program folder>/Bin/<programName>, joined without checking that it exists.
 QString ToolPathInBin(const QString& programName);
+
+// The FFmpeg program to run: Bin/ffmpeg of the program folder; when that is missing, the "ffmpeg" found on
+// the PATH, with a notice saying so (for the status bar). With neither, Bin/ffmpeg's path and no notice:
+// running it then fails as a missing tool does.
+struct ToolLocation {
+  QString path;
+  QString notice;
+};
+ToolLocation LocateFFmpeg();

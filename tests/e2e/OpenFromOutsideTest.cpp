@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST_F(OpenFromOutsideTest, AFileThatCannotBePlayedSaysSoInTheStatusBar)
   EXPECT_GT(DesktopSession::ColourfulShare(shot, QRect(20, 20, 280, 60)), 0.2);
 }
 
-TEST_F(OpenFromOutsideTest, APlayerCopiedAwayFromItsHelpersNamesWhatIsMissing)
+TEST_F(OpenFromOutsideTest, APlayerCopiedAwayFromItsHelpersNamesWhatIsMissingAndUsesFFmpegFromThePath)
 {
   // Copied into a program folder of its own, without the Bin folder beside it.
   const QString folder = session.home() + "/Kavo FLV Player";
@@ -137,14 +138,30 @@ TEST_F(OpenFromOutsideTest, APlayerCopiedAwayFromItsHelpersNamesWhatIsMissing)
   ASSERT_TRUE(QFile::copy(BuiltPlayerPath(), folder + "/kavoflvplayer"));
   const QString video = session.home() + "/clip.mp4";
   ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, video, 10));
+  const QString ffmpegOnPath = QStandardPaths::findExecutable("ffmpeg");
+  ASSERT_FALSE(ffmpegOnPath.isEmpty());
 
   session.startPlayer({video}, folder + "/kavoflvplayer");
   const QString window = session.waitForWindow("^clip$");
   ASSERT_FALSE(window.isEmpty());
   const QString bin = session.home() + "/Kavo FLV Player/Bin/";
-  EXPECT_TRUE(playerSays("Bin/ffmpeg is missing (looked for " + bin + "ffmpeg)"));
+  EXPECT_TRUE(playerSays("Bin/ffmpeg is missing (looked for " + bin + "ffmpeg): using " + ffmpegOnPath +
+                         " from the PATH"));
   EXPECT_TRUE(playerSays("Bin/kavomp3converter is missing (looked for " + bin + "kavomp3converter)"));
-  EXPECT_TRUE(playerSays("Cannot fit the window to the video: Bin/ffmpeg is missing"));
+  // The FFmpeg of the PATH fits the window to the video.
+  EXPECT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(640, 434); }));
+  EXPECT_FALSE(errors.contains("Cannot fit the window")) << errors.toStdString();
+}
+
+TEST_F(OpenFromOutsideTest, APlayerCopiedIntoAnyFolderLooksForItsHelpersBesideItself)
+{
+  const QString folder = session.home() + "/my apps";
+  QDir().mkpath(folder);
+  ASSERT_TRUE(QFile::copy(BuiltPlayerPath(), folder + "/kavoflvplayer"));
+  session.startPlayer({}, folder + "/kavoflvplayer");
+  ASSERT_FALSE(session.waitForWindow("^Kavo FLV Player$").isEmpty());
+  EXPECT_TRUE(playerSays("Bin/kavomp3converter is missing (looked for " + folder + "/Bin/kavomp3converter)"))
+      << errors.toStdString();
 }
 
 }  // namespace

@@ -35,8 +35,10 @@ expected_install_files() {
     "share/applications/example.kavolabs.KavoFlvPlayer.desktop" \
     "share/applications/example.kavolabs.KavoMp3Converter.desktop" \
     "share/metainfo/example.kavolabs.KavoFlvPlayer.metainfo.xml" \
-    "share/man/man1/kavoflvplayer.1" \
-    "share/man/man1/kavomp3converter.1" \
+    "share/man/man1/kavoflvplayer.1.gz" \
+    "share/man/man1/kavomp3converter.1.gz" \
+    "share/doc/kavoflvplayer/copyright" \
+    "share/doc/kavoflvplayer/changelog.gz" \
     "share/icons/hicolor/scalable/apps/kavoflvplayer.svg"
   for size in 16 22 24 32 48 64 128 256; do
     echo "share/icons/hicolor/${size}x${size}/apps/kavoflvplayer.png"

@@ -5,7 +5,7 @@
 . "$(dirname "$0")/common.sh"
 build=$1
 version=$2
-for tool in cpack dpkg-deb dpkg-shlibdeps; do need_tool "$tool"; done
+for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do need_tool "$tool"; done
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1; then
   cat "$WORK/cpack.log" >&2
@@ -45,15 +45,27 @@ awk '{ print $2 }' "$WORK/contents" | grep -vx 'root/root' && fail "files not ow
 sed -E 's/^([^ ]+ +){5}//' "$WORK/contents" | grep -vE '^\./(usr/.*)?$' && fail "entries outside /usr"
 grep -qF './usr/bin/kavoflvplayer -> ../lib/kavoflvplayer/Kavo FLV Player/kavoflvplayer' "$WORK/contents" ||
   fail "/usr/bin/kavoflvplayer is not a relative link to the program"
-grep -qF "./usr/lib/kavoflvplayer/Kavo FLV Player/Bin/ffmpeg -> $(command -v ffmpeg)" "$WORK/contents" ||
-  fail "Bin/ffmpeg does not link to the system's ffmpeg"
+grep -qF "./usr/lib/kavoflvplayer/Kavo FLV Player/Bin/ffmpeg -> ../../../../bin/ffmpeg" "$WORK/contents" ||
+  fail "Bin/ffmpeg is not a relative link to /usr/bin/ffmpeg"
 
-# The programs in the package are stripped and still answer.
+# Recommended: xdg-open shows a new MP3 file's folder where no file manager answers.
+tr ',' '\n' <<<"$(field Recommends)" | sed 's/^ *//; s/[ (].*//' | grep -qx xdg-utils || fail "Recommends lacks xdg-utils"
+
+# The programs in the package are stripped, built with Debian's hardening flags, and still answer.
 dpkg-deb -x "$deb" "$WORK/root"
 for program in "Kavo FLV Player/kavoflvplayer" "Kavo FLV Player/Bin/kavomp3converter"; do
   path="$WORK/root/usr/lib/kavoflvplayer/$program"
   file -b "$path" | grep -q 'not stripped' && fail "$program is not stripped"
+  grep -q GNU_RELRO <<<"$(readelf -lW "$path")" || fail "$program has no read-only relocations (relro)"
+  grep -qE 'BIND_NOW|FLAGS_1.* NOW' <<<"$(readelf -dW "$path")" || fail "$program does not bind its symbols at start (now)"
+  symbols=$(readelf --dyn-syms -W "$path")
+  grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protection"
+  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program uses no checked (fortified) functions"
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$path" --version >/dev/null 2>&1 || fail "$program --version fails in the package"
 done
+
+# What a Debian maintainer checks first: lintian, with no error and no warning.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" >"$WORK/lintian" 2>&1 ||
+  fail "lintian finds errors or warnings: $(cat "$WORK/lintian")"
 
 finish

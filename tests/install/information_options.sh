@@ -30,6 +30,8 @@ kavoflvplayer    player    --help    kavoflvplayer_${version}_(Build_1011)    F,
 kavoflvplayer    player    --help    kavoflvplayer_${version}_(Build_1011)    Q,_Ctrl+Q,_Ctrl+W
 kavomp3converter converter --version kavomp3converter_${version}_(Build_1011) Kavo_MP3_Converter
 kavomp3converter converter --help    kavomp3converter_${version}_(Build_1011) Usage:_kavomp3converter_VIDEO_OUTPUT-FOLDER_QUALITY_SHOW-AFTERWARDS
+kavoflvplayer    player    -h        kavoflvplayer_${version}_(Build_1011)    Usage:_kavoflvplayer_[FILE]
+kavomp3converter converter -h        kavomp3converter_${version}_(Build_1011) Usage:_kavomp3converter_VIDEO_OUTPUT-FOLDER_QUALITY_SHOW-AFTERWARDS
 TABLE
 
 # A failed write to standard output is not a success.
@@ -39,12 +41,18 @@ for path in "$player" "$converter"; do
   fi
 done
 
-# For the converter the options count only as the sole argument: with more arguments they are a
-# video and an output folder, so the program goes on to open its window (and here finds no display).
-without_display "$converter" --version /tmp >"$WORK/out" 2>"$WORK/err"
+# As in other programs, --help and --version count wherever they stand before "--", also among the
+# converter's arguments; after "--" they are arguments like any other (here: a video to convert, whose
+# window then finds no display).
+without_display "$converter" /tmp/clip.flv --version /tmp >"$WORK/out" 2>"$WORK/err"
 status=$?
-[ "$status" -ne 0 ] || fail "kavomp3converter --version /tmp: expected the window to be attempted, got exit 0"
-grep -q "Build" "$WORK/out" && fail "kavomp3converter --version /tmp printed the version"
-grep -qi "display" "$WORK/err" || fail "kavomp3converter --version /tmp: expected Qt's no-display error, got: $(cat "$WORK/err")"
+[ "$status" -eq 0 ] || fail "kavomp3converter /tmp/clip.flv --version /tmp: exit status $status ($(cat "$WORK/err"))"
+[ "$(head -n 1 "$WORK/out")" = "kavomp3converter $version (Build 1011)" ] ||
+  fail "kavomp3converter /tmp/clip.flv --version /tmp did not print the version: $(cat "$WORK/out")"
+without_display "$converter" -- --version /tmp >"$WORK/out" 2>"$WORK/err"
+status=$?
+[ "$status" -ne 0 ] || fail "kavomp3converter -- --version /tmp: expected the window to be attempted, got exit 0"
+grep -q "Build" "$WORK/out" && fail "kavomp3converter -- --version /tmp printed the version"
+grep -qi "display" "$WORK/err" || fail "kavomp3converter -- --version /tmp: expected the no-display error, got: $(cat "$WORK/err")"
 
 finish

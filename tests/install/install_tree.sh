@@ -5,7 +5,7 @@
 . "$(dirname "$0")/common.sh"
 build=$1
 version=$2
-for tool in desktop-file-validate appstreamcli groff identify; do need_tool "$tool"; done
+for tool in desktop-file-validate appstreamcli groff identify file gzip; do need_tool "$tool"; done
 
 prefix="$WORK/prefix with space & more"
 if ! cmake --install "$build" --prefix "$prefix" >"$WORK/install.log" 2>&1; then
@@ -74,12 +74,28 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 grep -q '<svg' "$prefix/share/icons/hicolor/scalable/apps/kavoflvplayer.svg" || fail "the scalable icon is no SVG"
 
-# Manual pages: groff reads them without a warning and they name their program.
+# Manual pages: compressed as Debian keeps them, groff reads them without a warning and they name their program.
 for page in kavoflvplayer kavomp3converter; do
-  file="$prefix/share/man/man1/$page.1"
-  warnings=$(LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 "$file" 2>&1)
+  file="$prefix/share/man/man1/$page.1.gz"
+  gzip -t "$file" 2>/dev/null || { fail "$page.1.gz is no gzip file"; continue; }
+  warnings=$(gzip -dc "$file" | LC_ALL=C.UTF-8 groff -man -ww -z -Tutf8 2>&1)
   [ -z "$warnings" ] || fail "groff warns about $page.1: $warnings"
-  LC_ALL=C.UTF-8 groff -man -Tutf8 -P -cbou "$file" 2>/dev/null | grep -q "^ *$page - " || fail "$page.1 has no NAME line for $page"
+  gzip -dc "$file" | LC_ALL=C.UTF-8 groff -man -Tutf8 -P -cbou 2>/dev/null | grep -q "^ *$page - " ||
+    fail "$page.1 has no NAME line for $page"
 done
+
+# An install is a release install: the programs carry no debugging data.
+for program in "kavoflvplayer" "Bin/kavomp3converter"; do
+  file -b "$program_dir/$program" | grep -q ', stripped' || fail "the installed $program is not stripped: $(file -b "$program_dir/$program")"
+done
+
+# The copyright file names the project's licence and FFmpeg's, in Debian's machine-readable form.
+copyright="$prefix/share/doc/kavoflvplayer/copyright"
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Kavo-Freeware' "$copyright" || fail "the copyright file does not name the project's licence"
+grep -qx 'License: LGPL-2.1+' "$copyright" || fail "the copyright file does not name FFmpeg's licence"
+gzip -dc "$prefix/share/doc/kavoflvplayer/changelog.gz" | head -n 1 | grep -q "^kavoflvplayer ($version) " ||
+  fail "the change log does not start with this version"
 
 finish
