@@ -98,6 +98,7 @@ TEST_F(ConverterOnDesktopTest, TheQualityListOffersAnMp3TrackAsItIsFirst)
   const QString window = session.waitForWindow("^clip\\.flv$");
   ASSERT_FALSE(window.isEmpty());
   const QImage before = session.screenshot(window);
+  Keep(before, "converter-window.png");
   // The list, opened with the mouse as people do, is a window of its own over the converter's.
   session.click(window, {8 + 13 + 60, 65 + 22 + 10});
   ASSERT_TRUE(DesktopSession::LookUntil([&] { return session.screenshot(window) != before; }));
