@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include <gtest/gtest.h>
+
 // What the user saw of one conversion in the converter's window.
 struct ConverterRunRecord {
   QString message;
@@ -56,3 +58,19 @@ inline QStringList QualityEntries(const converter::TMainForm& form)
   }
   return entries;
 }
+
+// A test of conversions in a home of its own: videos are made in `media`, MP3 files written to `music`.
+class ConverterFoldersTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    media = home.path() + "/media";
+    music = home.path() + "/music";
+    QDir().mkpath(media);
+    QDir().mkpath(music);
+  }
+
+  ScopedTestHome home;
+  QString media;
+  QString music;
+};

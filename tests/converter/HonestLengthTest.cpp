@@ -11,20 +11,7 @@ namespace {
 using converter::RunOutcome;
 using converter::TMainForm;
 
-class HonestLengthTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    media = home.path() + "/media";
-    music = home.path() + "/music";
-    QDir().mkpath(media);
-    QDir().mkpath(music);
-  }
-
-  ScopedTestHome home;
-  QString media;
-  QString music;
-};
+class HonestLengthTest : public ConverterFoldersTest {};
 
 const QStringList kFlvWithMp3{"-c:v", "flv1", "-c:a", "libmp3lame", "-b:a", "64k", "-ar", "22050"};
 const QStringList kFlvWithAac{"-c:v", "flv1", "-c:a", "aac"};

@@ -19,20 +19,7 @@ QStringList Sound(const QString& codec, const QString& rate, const QString& samp
   return {"-c:a", codec, "-b:a", rate, "-ar", sampleRate};
 }
 
-class LosslessCopyTest : public ::testing::Test {
- protected:
-  void SetUp() override
-  {
-    media = home.path() + "/media";
-    music = home.path() + "/music";
-    QDir().mkpath(media);
-    QDir().mkpath(music);
-  }
-
-  ScopedTestHome home;
-  QString media;
-  QString music;
-};
+class LosslessCopyTest : public ConverterFoldersTest {};
 
 TEST_F(LosslessCopyTest, TheListOffersTheTrackAsItIsOnlyForMp3AndPicksItWhenEncodingCouldOnlyLose)
 {

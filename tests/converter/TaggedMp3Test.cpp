@@ -10,16 +10,8 @@ namespace {
 using converter::RunOutcome;
 using converter::TMainForm;
 
-class TaggedMp3Test : public ::testing::Test {
+class TaggedMp3Test : public ConverterFoldersTest {
  protected:
-  void SetUp() override
-  {
-    media = home.path() + "/media";
-    music = home.path() + "/music";
-    QDir().mkpath(media);
-    QDir().mkpath(music);
-  }
-
   QMap<QString, QString> ConvertAndReadTags(const QString& video, const QString& mp3Name)
   {
     TMainForm form({video, music, "192k", "false"});
@@ -27,9 +19,6 @@ class TaggedMp3Test : public ::testing::Test {
     return ProbeTags(music + "/" + mp3Name);
   }
 
-  ScopedTestHome home;
-  QString media;
-  QString music;
 };
 
 const QStringList kMp4WithAac{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac"};
