@@ -140,7 +140,8 @@ void TMainForm::WireDesktopHabits()
   });
   Viewing = new ViewingSession(*FlashPlayer,
                                {[this](const QString& path) { OpenListed(path); }, [this] { return CurrentFile(); },
-                                [this] { return playable_; }, [this](const QString& text) { ShowNotice(text); },
+                                [this] { return playable_; }, [this] { return statedLength_; },
+                                [this](const QString& text) { ShowNotice(text); },
                                 [this](const QString& text) { ShowVideoProblem(text); },
                                 [this](const QString& text) { ShowProblem(text); }},
                                this);
@@ -444,6 +445,7 @@ void TMainForm::OpenFile(const QString& path)
   openFolder_ = file.absolutePath();
   playable_ = true;
   audioOnly_ = false;
+  statedLength_.reset();
   pictureMessage_->clear();
   Viewing->opened(file);
   PlayFile(chosen);
@@ -468,6 +470,7 @@ void TMainForm::ProbeAndFit(const QString& path)
     return;
   }
   const ProbeFacts facts = ReadProbeFacts(CapturedOutput, path);
+  statedLength_ = facts.statedLength;
   Convert->setEnabled(facts.hasAudio);
   if (!facts.failure.isEmpty()) {
     playable_ = false;

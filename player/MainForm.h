@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class DesktopInput;
 class FileDrops;
@@ -113,6 +114,8 @@ class TMainForm : public QWidget {
   QString knownMuteText_ = QStringLiteral("false");
   bool playable_ = true;
   bool audioOnly_ = false;
+  // The length the open file's header states, from the probe.
+  std::optional<double> statedLength_;
 };
 
 // The maker's web address shown in the status bars.

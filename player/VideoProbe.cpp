@@ -186,6 +186,12 @@ ProbeFacts ReadProbeFacts(const QString& report, const QString& videoPath)
   facts.hasVideo = FirstMovingVideoStream(report, true).has_value();
   facts.hasAudio = audioLine.match(report).hasMatch();
   facts.cover = SizeOfStream(FirstVideoStream(report, false, true));
+  static const QRegularExpression durationLine(QStringLiteral("^\\s*Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"),
+                                               QRegularExpression::MultilineOption);
+  if (const QRegularExpressionMatch duration = durationLine.match(report); duration.hasMatch()) {
+    facts.statedLength = duration.captured(1).toDouble() * 3600 + duration.captured(2).toDouble() * 60 +
+                         duration.captured(3).toDouble();
+  }
   if (facts.hasVideo || facts.hasAudio) {
     return facts;
   }

@@ -29,6 +29,8 @@ struct ProbeFacts {
   bool hasAudio = false;
   // The size of a cover picture stored in the file, as sound files and audio-only MP4s carry one.
   std::optional<QSize> cover;
+  // The length the file states in its header ("Duration: 00:01:23.45"), as FFmpeg reports it.
+  std::optional<double> statedLength;
   // Why FFmpeg could not read the file (its own words), when it found no stream at all.
   QString failure;
 };

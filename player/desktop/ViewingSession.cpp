@@ -97,7 +97,12 @@ bool ViewingSession::endedEarly()
 {
   MovieRemote movie(control_);
   const auto stoppedAt = movie.position();
-  const auto length = movie.duration();
+  // What the header says, not what the movie shows: a cut-short file's stated length gives way to what
+  // it holds in the movie.
+  std::optional<double> length = window_.statedLength();
+  if (!length) {
+    length = movie.duration();
+  }
   if (!stoppedAt || !length) {
     return false;
   }

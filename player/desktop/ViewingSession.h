@@ -23,6 +23,7 @@ class ViewingSession : public QObject {
     std::function<void(const QString&)> open;  // opens one file, as the Open button does
     std::function<QString()> currentFile;       // the file open now; empty for none
     std::function<bool()> playable;             // the file open now can be played
+    std::function<std::optional<double>()> statedLength;  // the length its header states, once known
     std::function<void(const QString&)> notice;        // a short word over the picture
     std::function<void(const QString&)> videoProblem;  // a lasting message over the picture
     std::function<void(const QString&)> problem;       // a message in the status bar

@@ -179,9 +179,12 @@ TEST_F(ConversionRunTest, FailuresAreReportedWithFFmpegsReasonAndLeaveTheOldFile
 TEST_F(ConversionRunTest, FFmpegThatCannotStartIsReported)
 {
   const QByteArray oldRoot = qgetenv(kProgramRootVariable);
+  const QByteArray oldPath = qgetenv("PATH");
   qputenv(kProgramRootVariable, home.path().toLocal8Bit());  // no Kavo FLV Player/Bin/ffmpeg here
+  qputenv("PATH", home.path().toLocal8Bit());                // and none on the PATH either
   TMainForm form({media + "/clip.flv", music, "192k", "true"});
   qputenv(kProgramRootVariable, oldRoot);
+  qputenv("PATH", oldPath);
   const RunRecord record = Convert(form);
   EXPECT_EQ(record.outcome, RunOutcome::CannotStart);
   EXPECT_EQ(record.message, "Error: Cannot start selected application!");
