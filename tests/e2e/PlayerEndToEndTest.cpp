@@ -108,8 +108,15 @@ TEST_F(PlayerEndToEndTest, StartedThroughTheInstalledLinkFindsItsToolsInTheProgr
   session.xdo({"type", "--window", dialog, "--delay", "5", video});
   session.xdo({"key", "--window", dialog, "Return"});
   ASSERT_EQ(session.waitForWindow("^clip$"), window);
-  EXPECT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(640, 360 + 74); }))
-      << "no fit: FFmpeg not found";
+  // Fitted and settled: the window takes its new size and then its new place, and a click aimed at the
+  // button between the two would miss it.
+  QRect last;
+  EXPECT_TRUE(DesktopSession::LookUntil([&] {
+    const QRect now = session.geometry(window);
+    const bool settled = now == last && now.size() == QSize(640, 360 + 74);
+    last = now;
+    return settled;
+  })) << "no fit: FFmpeg not found";
 
   session.click(window, {165, session.geometry(window).height() - 49 + 15});
   const QString converter = session.waitForWindow("^clip\\.mp4$");
