@@ -118,8 +118,13 @@ TEST_F(PlayerEndToEndTest, StartedThroughTheInstalledLinkFindsItsToolsInTheProgr
     return settled;
   })) << "no fit: FFmpeg not found";
 
-  session.click(window, {165, session.geometry(window).height() - 49 + 15});
-  const QString converter = session.waitForWindow("^clip\\.mp4$");
+  // A click that reaches the button while the window is still being placed can be lost: a second one
+  // tells a lost click from a converter that cannot be started.
+  QString converter;
+  for (int attempt = 0; attempt < 2 && converter.isEmpty(); ++attempt) {
+    session.click(window, {165, session.geometry(window).height() - 49 + 15});
+    converter = session.waitForWindow("^clip\\.mp4$");
+  }
   EXPECT_FALSE(converter.isEmpty()) << "the converter did not start";
   if (!converter.isEmpty()) {
     session.xdo({"windowclose", converter});
