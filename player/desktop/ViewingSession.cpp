@@ -66,9 +66,12 @@ void ViewingSession::opened(const QFileInfo& file)
         QStringLiteral("The remembered positions could not be read; they were kept as %1").arg(positions_.setAside()));
   }
   const QString path = file.absoluteFilePath();
-  recent_.add(path);
-  // After the start: reading the desktop's list and the file types is no reason to wait for a picture.
-  QTimer::singleShot(0, this, [path] { OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name()); });
+  // After the start: writing the lists (each synced to disk) and reading the file types is no reason to
+  // wait for a picture.
+  QTimer::singleShot(0, this, [this, path] {
+    recent_.add(path);
+    OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name());
+  });
 }
 
 void ViewingSession::followStatus(const QString& statusCode)
