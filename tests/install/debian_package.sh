@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # "cpack -G DEB": a package named kavoflvplayer that installs the same files under /usr, owned by
 # root, and depends on FFmpeg's program and on the shared libraries the programs link.
-# Usage: debian_package.sh <build folder> <version>
+# Usage: debian_package.sh <build folder> <version> <release|sanitized>
 . "$(dirname "$0")/common.sh"
 build=$1
 version=$2
+flavour=${3:-release}
 for tool in cpack dpkg-deb dpkg-shlibdeps lintian readelf; do need_tool "$tool"; done
 
 if ! cpack --config "$build/CPackConfig.cmake" -G DEB -B "$WORK/out" >"$WORK/cpack.log" 2>&1; then
@@ -60,7 +61,12 @@ for program in "Kavo FLV Player/kavoflvplayer" "Kavo FLV Player/Bin/kavomp3conve
   grep -qE 'BIND_NOW|FLAGS_1.* NOW' <<<"$(readelf -dW "$path")" || fail "$program does not bind its symbols at start (now)"
   symbols=$(readelf --dyn-syms -W "$path")
   grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protection"
-  grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program uses no checked (fortified) functions"
+  # A sanitized build checks those calls itself, in place of the checked functions.
+  if [ "$flavour" = sanitized ]; then
+    grep -q '__asan_init' <<<"$symbols" || fail "$program of a sanitized build carries no AddressSanitizer"
+  else
+    grep -qE '__[a-z]+_chk@' <<<"$symbols" || fail "$program uses no checked (fortified) functions"
+  fi
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$path" --version >/dev/null 2>&1 || fail "$program --version fails in the package"
 done
 
