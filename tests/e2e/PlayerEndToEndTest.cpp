@@ -89,10 +89,7 @@ TEST_F(PlayerEndToEndTest, OnAScreenScaledByTwoTheCaptionsGrowWithIt)
 
 // Installed, the programs start through links in <prefix>/bin and must still find FFmpeg and the
 // converter in their own program folder: the window fit needs Bin/ffmpeg, Convert needs Bin/kavomp3converter.
-// Disabled while one fault is found: inside the whole suite (never alone or in small groups) the Convert
-// click starts no converter from the installed tree. Whether the click is lost or the converter ends at
-// once is not known yet; the install tree itself is checked by tests/install/install_tree.sh.
-TEST_F(PlayerEndToEndTest, DISABLED_StartedThroughTheInstalledLinkFindsItsToolsInTheProgramFolder)
+TEST_F(PlayerEndToEndTest, StartedThroughTheInstalledLinkFindsItsToolsInTheProgramFolder)
 {
   const QString prefix = session.home() + "/installed prefix";
   QProcess install;
