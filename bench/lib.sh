@@ -44,16 +44,22 @@ stop_desktop() {
 # Test clips: testsrc2 with a large box of pure magenta (the colour the watcher looks for: nothing else on
 # the screen has it), a key frame every 10 s (so 16 s lies 6 s after one), sound on every clip.
 make_clip() {  # make_clip <file> <size> <rate> <seconds> <video codec options...>
-  local file=$1 size=$2 rate=$3 seconds=$4
-  shift 4
+  make_boxed_clip 0xFF00FF "$@"
+}
+
+# The same with a box of another colour: the next clip of a play list has a cyan one (0x00FFFF).
+make_boxed_clip() {  # make_boxed_clip <box colour> <file> <size> <rate> <seconds> <video codec options...>
+  local colour=$1 file=$2 size=$3 rate=$4 seconds=$5
+  shift 5
   ffmpeg -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=$size:rate=$rate:duration=$seconds" \
     -f lavfi -i "sine=frequency=440:duration=$seconds" \
-    -vf "drawbox=x=iw/4:y=ih/4:w=iw/2:h=ih/2:color=0xFF00FF:t=fill" "$@" "$file"
+    -vf "drawbox=x=iw/4:y=ih/4:w=iw/2:h=ih/2:color=$colour:t=fill" "$@" "$file"
 }
 
 make_media() {
   local h264=(-c:v libx264 -preset veryfast -pix_fmt yuv420p -g 250 -keyint_min 250 -sc_threshold 0 -c:a aac)
   make_clip "$media/clip360.mp4" 640x360 25 40 "${h264[@]}"
+  make_boxed_clip 0x00FFFF "$media/next360.mp4" 640x360 25 40 "${h264[@]}"
   make_clip "$media/clip720.mp4" 1280x720 25 40 "${h264[@]}"
   make_clip "$media/clip.flv" 320x240 12 40 -c:v flv1 -g 120 -c:a libmp3lame -ar 22050
   # The converter's input: a music video of four minutes.

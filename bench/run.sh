@@ -128,6 +128,18 @@ done
 
 fi
 
+if wants next_file; then
+echo "==> next_file: the key that opens a play list's next file to that file's first picture [${SECONDS}s]"
+echo "    (clip360.mp4 then next360.mp4, the same size; the key 1 s after the first picture; ours: N, mpv: Return,"
+echo "    its playlist-next)"
+for ((round = 0; round < rounds; ++round)); do
+  record next_file ours "$(field from_key "$(observe next --settle 1 --key 0x6e -- "$player" "$media/clip360.mp4" \
+    "$media/next360.mp4")")"
+  record next_file mpv "$(field from_key "$(observe next --settle 1 --key 0xff0d -- "${mpv_x11[@]}" \
+    --geometry=${shown[clip360.mp4]} "$media/clip360.mp4" "$media/next360.mp4")")"
+done
+fi
+
 if wants idle; then
 echo "==> idle: time on a processor and wake-ups over 5 s, 1 s after pausing / after the window shows [${SECONDS}s]"
 # Threads' run time from /proc/<pid>/task/*/schedstat (to the nanosecond: the 10 ms ticks of user+sys cannot
@@ -250,7 +262,7 @@ echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${
 fi
 
 echo
-for metric in first_frame first_frame_p90 start_window cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop idle_paused \
+for metric in first_frame first_frame_p90 start_window next_file cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop idle_paused \
   idle_empty rss_100 convert convert_copy; do
   which=median
   [ "$metric" = first_frame_p90 ] && which=p90

@@ -100,7 +100,7 @@ void XScreen::drainEvents(const std::function<bool(const Event&)>& handle)
   }
 }
 
-bool XScreen::holdsMagentaRun(const Area& area, int run)
+bool XScreen::holdsBoxRun(const Area& area, int run, Box box)
 {
   if (area.width < run || area.height <= 0) {
     return false;
@@ -121,8 +121,10 @@ bool XScreen::holdsMagentaRun(const Area& area, int run)
     int length = 0;
     for (int x = 0; x < area.width; ++x) {
       const uint8_t* pixel = pixels + y * stride + x * 4;
-      const bool magenta = pixel[2] > 200 && pixel[1] < 70 && pixel[0] > 200;
-      length = magenta ? length + 1 : 0;
+      // Magenta: red and blue high, green low; cyan: green and blue high, red low.
+      const bool boxColour = box == Box::Magenta ? pixel[2] > 200 && pixel[1] < 70 && pixel[0] > 200
+                                                 : pixel[2] < 70 && pixel[1] > 200 && pixel[0] > 200;
+      length = boxColour ? length + 1 : 0;
       if (length >= run) {
         return true;
       }

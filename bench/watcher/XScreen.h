@@ -43,9 +43,10 @@ class XScreen {
   // Hands every queued event to `handle`; stops early when it returns false.
   void drainEvents(const std::function<bool(const Event&)>& handle);
 
-  // Whether the area holds a horizontal run of at least `run` pixels of pure magenta (as decoded video
-  // gives it back: red and blue high, green low).
-  bool holdsMagentaRun(const Area& area, int run);
+  // The pure colours of the test clips' boxes, as decoded video gives them back.
+  enum class Box { Magenta, Cyan };
+  // Whether the area holds a horizontal run of at least `run` pixels of the box's colour.
+  bool holdsBoxRun(const Area& area, int run, Box box);
   // The client window under a root child that belongs to the process `pid`, with its area on the screen;
   // 0 when none does.
   xcb_window_t clientOf(xcb_window_t topLevel, pid_t pid, Area& area);

@@ -5,6 +5,10 @@
 //   watcher convert [options] -- program args   start to the program's second top-level window (the converter's
 //                                               result message), clicking --click X,Y of its first window once painted;
 //                                               also prints from_click=, the click to that window
+//   watcher next    --key SYM [options] -- program args
+//                                               start to the first picture (magenta box), then, --settle seconds
+//                                               later, presses the key and times it to the first picture of the
+//                                               next clip (a cyan box): also prints from_key=
 //   watcher exit    [options] -- program args   start to the program's end; also prints the CPU seconds it used
 //   watcher wait-wm                             returns once a window manager owns the screen
 // Options after the first event: --key SYM presses a key (X keysym number), --settle S lets S seconds pass,
@@ -77,10 +81,15 @@ bool Parse(int argc, char** argv, Options& options)
       return false;
     }
   }
+  if (options.mode == "next" && options.key == 0) {
+    return false;
+  }
   return options.mode == "wait-wm" || !options.command.empty();
 }
 
 enum class Wait { Happened, ProgramEnded, TimedOut };
+
+constexpr int kNextBoxRun = 200;
 
 // Hands the screen's events to `handle` until it says the awaited thing happened, the program ended or
 // `seconds` passed. Without a handler it just lets the time pass while the screen's events are read.
@@ -109,10 +118,11 @@ Wait WaitFor(XScreen& screen, const Launch& program, double seconds,
   }
 }
 
-std::function<bool(const XScreen::Event&)> FirstPicture(XScreen& screen, int run)
+std::function<bool(const XScreen::Event&)> FirstPicture(XScreen& screen, int run,
+                                                        XScreen::Box box = XScreen::Box::Magenta)
 {
-  return [&screen, run](const XScreen::Event& event) {
-    return event.kind == XScreen::Event::Drawn && screen.holdsMagentaRun(event.area, run);
+  return [&screen, run, box](const XScreen::Event& event) {
+    return event.kind == XScreen::Event::Drawn && screen.holdsBoxRun(event.area, run, box);
   };
 }
 
@@ -140,7 +150,7 @@ int main(int argc, char** argv)
 {
   Options options;
   if (!Parse(argc, argv, options)) {
-    std::fprintf(stderr, "usage: watcher frame|window|convert|wait-wm [options] -- program [arguments]\n");
+    std::fprintf(stderr, "usage: watcher frame|window|convert|next|exit|wait-wm [options] -- program [arguments]\n");
     return 2;
   }
   XScreen screen;
@@ -172,7 +182,7 @@ int main(int argc, char** argv)
   }
   Area client;
   std::function<bool(const XScreen::Event&)> awaited;
-  if (options.mode == "frame") {
+  if (options.mode == "frame" || options.mode == "next") {
     awaited = FirstPicture(screen, options.magentaRun);
   } else if (options.mode == "window" || options.mode == "convert") {
     awaited = WindowDrawn(screen, program.pid(), client);
@@ -191,6 +201,21 @@ int main(int argc, char** argv)
     });
     seen = MonotonicSeconds() - program.startSeconds();
   }
+  double keyPressed = -1;
+  if (wait == Wait::Happened && options.mode == "next") {
+    // The key comes as a viewer gives it, once the first file has settled in its window.
+    if (WaitFor(screen, program, options.settleSeconds, nullptr) == Wait::ProgramEnded) {
+      return Fail("program-ended");
+    }
+    options.settleSeconds = 0;
+    screen.pressKey(options.key);
+    options.key = 0;
+    keyPressed = MonotonicSeconds();
+    // The first clip's test pattern has cyan bars of its own, about a sixth of its width: the next clip's box
+    // is wider than those by far.
+    wait = WaitFor(screen, program, options.limitSeconds, FirstPicture(screen, kNextBoxRun, XScreen::Box::Cyan));
+    seen = MonotonicSeconds() - program.startSeconds();
+  }
   screen.stopWatchingDrawing();
   if (wait != Wait::Happened) {
     return Fail(wait == Wait::ProgramEnded ? "program-ended" : "timed-out");
@@ -198,6 +223,9 @@ int main(int argc, char** argv)
   std::printf("seconds=%.4f", seen);
   if (clicked >= 0) {
     std::printf(" from_click=%.4f", program.startSeconds() + seen - clicked);
+  }
+  if (keyPressed >= 0) {
+    std::printf(" from_key=%.4f", program.startSeconds() + seen - keyPressed);
   }
   if (options.key != 0) {
     screen.pressKey(options.key);
