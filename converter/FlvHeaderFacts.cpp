@@ -112,7 +112,9 @@ std::optional<InputFacts> ReadFlvHeaderFacts(QIODevice& file)
   InputFacts facts;
   facts.read = true;
   if (const auto codec = NumberOf(*metadata, QStringLiteral("audiocodecid"))) {
-    facts.soundCodec = FlvSoundCodec(static_cast<int>(*codec));
+    // The tag's codec field has four bits: any other number names no codec.
+    const bool fieldValue = *codec >= 0 && *codec <= 15 && *codec == std::floor(*codec);
+    facts.soundCodec = FlvSoundCodec(fieldValue ? static_cast<int>(*codec) : -1);
     if (facts.soundCodec == QStringLiteral("mp3")) {
       // The rate of the track's frames, as players read it ("audiodatarate" is written in units of
       // 1000 or of 1024 bits per second, depending on the program that wrote it).

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QProcess>
 
+#include <limits>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,6 +85,34 @@ TEST(HeaderFacts, OtherFilesAndCutHeadersAreLeftToFfprobe)
   QBuffer flv(&garbage);
   flv.open(QIODevice::ReadOnly);
   EXPECT_FALSE(converter::ReadFlvHeaderFacts(flv).has_value());
+}
+
+TEST(HeaderFacts, ASoundCodecNumberNoFlvTagCanHoldNamesNoCodec)
+{
+  ScopedTestHome home;
+  const QString made = home.path() + "/mp3.flv";
+  ASSERT_TRUE(MakeVideoWithSound(made, 1, 1, {"-c:v", "flv1", "-c:a", "libmp3lame", "-ar", "22050"}));
+  const struct {
+    double id;
+    const char* codec;
+  } cases[] = {
+      {14, "mp3"}, {10, "aac"}, {-1.03846e34, "other"}, {1e300, "other"}, {-1, "other"}, {16, "other"},
+      {2.5, "other"},
+      // No number at all: with sound present, the header says too little and ffprobe is asked.
+      {std::numeric_limits<double>::quiet_NaN(), nullptr}, {std::numeric_limits<double>::infinity(), nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    const QString video = home.path() + "/stated.flv";
+    QFile::remove(video);
+    ASSERT_TRUE(QFile::copy(made, video));
+    ASSERT_TRUE(StateFlvNumber(video, "audiocodecid", c.id));
+    const std::optional<InputFacts> read = converter::ReadHeaderFacts(video);
+    ASSERT_EQ(read.has_value(), c.codec != nullptr);
+    if (read) {
+      EXPECT_EQ(read->soundCodec, c.codec);
+    }
+  }
 }
 
 }  // namespace

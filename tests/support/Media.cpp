@@ -125,22 +125,29 @@ bool MakeVideoWithSound(const QString& path, int pictureSeconds, int soundSecond
 
 bool StateFlvLength(const QString& path, double seconds)
 {
+  return StateFlvNumber(path, "duration", seconds);
+}
+
+bool StateFlvNumber(const QString& path, const QByteArray& name, double value)
+{
   QFile file(path);
   if (!file.open(QIODevice::ReadWrite)) {
     return false;
   }
   QByteArray bytes = file.read(4096);
-  // "duration" as an AMF0 name (16-bit length first), then the number marker 0 and a big-endian double.
-  const qsizetype at = bytes.indexOf(QByteArray("\x00\x08" "duration" "\x00", 11));
+  // The name as AMF0 writes it (16-bit length first), then the number marker 0 and a big-endian double.
+  const QByteArray named = QByteArray(1, '\0') + char(name.size()) + name + QByteArray(1, '\0');
+  const qsizetype at = bytes.indexOf(named);
   if (at < 0) {
     return false;
   }
+  const qsizetype number = at + named.size();
   quint64 bits = 0;
-  std::memcpy(&bits, &seconds, sizeof bits);
+  std::memcpy(&bits, &value, sizeof bits);
   for (int i = 0; i < 8; ++i) {
-    bytes[at + 11 + i] = static_cast<char>(bits >> (56 - 8 * i));
+    bytes[number + i] = static_cast<char>(bits >> (56 - 8 * i));
   }
-  return file.seek(at + 11) && file.write(bytes.mid(at + 11, 8)) == 8;
+  return file.seek(number) && file.write(bytes.mid(number, 8)) == 8;
 }
 
 QString SoundPacketsMd5(const QString& path, int fromSeconds)

@@ -35,6 +35,8 @@ bool MakeVideoWithSound(const QString& path, int pictureSeconds, int soundSecond
 // Rewrites the length an FLV file's header states (its onMetaData "duration") to `seconds`, leaving the
 // rest of the file as it is.
 bool StateFlvLength(const QString& path, double seconds);
+// The same for any number of the header's onMetaData, by its name.
+bool StateFlvNumber(const QString& path, const QByteArray& name, double value);
 
 // The MD5 of a file's sound packets as FFmpeg reads them, from `fromSeconds` on: equal for a copy.
 QString SoundPacketsMd5(const QString& path, int fromSeconds = 0);
