@@ -1,5 +1,7 @@
 #include "player/desktop/PlayList.h"
 
+#include "shared/VideoFileTypes.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,13 +25,7 @@ std::optional<QString> PlayList::step(int direction)
 
 bool IsPlayableName(const QString& name)
 {
-  static const QStringList kExtensions{
-      QStringLiteral("flv"), QStringLiteral("f4v"),  QStringLiteral("mp4"), QStringLiteral("m4v"),
-      QStringLiteral("mov"), QStringLiteral("mkv"),  QStringLiteral("webm"), QStringLiteral("avi"),
-      QStringLiteral("wmv"), QStringLiteral("mpg"),  QStringLiteral("mpeg"), QStringLiteral("ts"),
-      QStringLiteral("ogv"), QStringLiteral("3gp"),
-  };
-  return kExtensions.contains(QFileInfo(name).suffix().toLower());
+  return IsVideoFileName(name);
 }
 
 namespace {
