@@ -25,6 +25,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QThread>
 #include <QVBoxLayout>
@@ -98,6 +99,7 @@ BatchWindow::BatchWindow(const PlayerChoices& choices, QWidget* parent) : QWidge
 
 BatchWindow::~BatchWindow()
 {
+  List->setModel(nullptr);
   delete gatherer_;
   delete queue_;
 }
@@ -218,6 +220,9 @@ void BatchWindow::BuildLayout()
   connect(Start, &QPushButton::clicked, this, [this] { RunHandler([this] { StartClick(); }); });
   connect(Cancel, &QPushButton::clicked, this, [this] { RunHandler([this] { CancelClick(); }); });
   connect(Remove, &QPushButton::clicked, this, [this] { RemoveSelected(); });
+  auto* removeKey = new QShortcut(QKeySequence::Delete, this);
+  removeKey->setContext(Qt::WidgetWithChildrenShortcut);
+  connect(removeKey, &QShortcut::activated, this, [this] { RemoveSelected(); });
 }
 
 void BatchWindow::FillQualityList()

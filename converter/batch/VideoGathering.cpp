@@ -1,8 +1,8 @@
 #include "converter/batch/VideoGathering.h"
 
+#include "shared/NaturalOrder.h"
 #include "shared/VideoFileTypes.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -20,8 +20,6 @@ class Walk {
   Walk(const std::function<void(const QStringList&)>& take, const std::function<bool()>& stopped, int pieceSize)
       : take_(take), stopped_(stopped), pieceSize_(std::max(1, pieceSize))
   {
-    collator_.setNumericMode(true);
-    collator_.setCaseSensitivity(Qt::CaseInsensitive);
   }
 
   void path(const QString& given)
@@ -56,9 +54,8 @@ class Walk {
     seen_.insert(identity);
     const QDir dir(path);
     QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-    std::sort(entries.begin(), entries.end(), [this](const QFileInfo& a, const QFileInfo& b) {
-      return collator_.compare(a.fileName(), b.fileName()) < 0;
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const QFileInfo& a, const QFileInfo& b) { return NaturallyBefore(a.fileName(), b.fileName()); });
     QStringList subfolders;
     for (const QFileInfo& entry : entries) {
       if (entry.isDir()) {
@@ -83,7 +80,6 @@ class Walk {
   const std::function<void(const QStringList&)>& take_;
   const std::function<bool()>& stopped_;
   int pieceSize_;
-  QCollator collator_;
   QSet<QString> seen_;
   QStringList piece_;
 };

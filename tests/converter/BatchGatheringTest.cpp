@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using converter::GatherVideos;
@@ -125,6 +127,20 @@ TEST(OutputNamesTest, VideosOfOneNameGetNumberedMp3Names)
   names.release("/music/clip (2).mp3");
   EXPECT_EQ(names.take("/c/clip.webm"), "/music/clip (2).mp3");
   EXPECT_EQ(names.take("/c/clip.webm"), "/music/clip (4).mp3");
+}
+
+}  // namespace
+
+namespace {
+
+// Inside folders only plain files are videos: a named pipe or a device called "x.flv" would hold a
+// conversion up for ever. Named on its own, a file is taken as it is.
+TEST_F(BatchGatheringTest, InsideFoldersOnlyPlainFilesCount)
+{
+  Touch(root() + "/box/a.flv");
+  ASSERT_EQ(mkfifo(QFile::encodeName(root() + "/box/pipe.flv").constData(), 0600), 0);
+  EXPECT_EQ(Gather({root() + "/box"}), QStringList({root() + "/box/a.flv"}));
+  EXPECT_EQ(Gather({root() + "/box/pipe.flv"}), QStringList({root() + "/box/pipe.flv"}));
 }
 
 }  // namespace

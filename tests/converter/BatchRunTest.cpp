@@ -136,7 +136,7 @@ TEST_F(BatchRunTest, EveryVideoGetsItsOwnMp3AndFailuresSayWhyWhileTheOthersGoOn)
       {RowState::Created, music + "/clip (2).mp3", ""},
       {RowState::Created, music + "/talk & \"more\".mp3", ""},
       {RowState::Failed, music + "/silent.mp3", "silent.mp4 has no sound track"},
-      {RowState::Failed, music + "/notes.mp3", "Invalid data found when processing input"},
+      {RowState::Failed, music + "/notes.mp3", "notes.txt has no sound track"},
       {RowState::Failed, music + "/gone.mp3", "No such file or directory"},
   };
   for (int i = 0; i < queue->size(); ++i) {
@@ -182,7 +182,8 @@ TEST_F(BatchRunTest, CancelStopsEveryFFmpegRemovesPartialsAndKeepsWhatWasMade)
   }
   Write(music + "/04 endless.mp3", "an older mp3");
   auto queue = Queue(2);
-  Add(*queue, {media});
+  // Named one by one: inside folders only plain files count.
+  Add(*queue, {media + "/01 first.flv", media + "/02 endless.flv", media + "/03 endless.flv", media + "/04 endless.flv"});
   ASSERT_EQ(queue->size(), 4);
   queue->start({});
   ASSERT_TRUE(WaitUntil(*queue, [&] {

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -157,7 +159,7 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringTheRunCancelsItAndSaysWhatWasMade)
     ASSERT_EQ(mkfifo(QFile::encodeName(media + "/" + name).constData(), 0600), 0);
   }
   BatchWindow window(Choices(music));
-  window.addPaths({media});
+  window.addPaths({media + "/endless 1.flv", media + "/endless 2.flv"});
   ASSERT_TRUE(WaitForList(window));
   window.show();
   Summary seen;
@@ -170,6 +172,40 @@ TEST_F(BatchWindowTest, ClosingTheWindowDuringTheRunCancelsItAndSaysWhatWasMade)
   EXPECT_EQ(seen.text, "0 MP3 files created in " + music + ", 2 cancelled");
   EXPECT_FALSE(seen.offersFolder);
   EXPECT_TRUE(QDir(music).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(BatchWindowTest, TwoThousandVideosFillTheListWhileTheWindowKeepsAnswering)
+{
+  constexpr int kVideos = 2000;
+  for (int i = 0; i < kVideos; ++i) {
+    QFile file(media + QStringLiteral("/part %1/clip %2.flv").arg(i / 100).arg(i));
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  }
+  BatchWindow window(Choices(music));
+  window.show();
+  // A timer that should fire every 10 ms: the longest gap between its ticks is the longest the window
+  // did not answer.
+  QElapsedTimer sinceTick;
+  qint64 longestGap = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, sinceTick.restart());
+  });
+  tick.start(10);
+  sinceTick.start();
+  window.addPaths({media});
+  ASSERT_TRUE(WaitForList(window));
+  // The first looks at the videos go on meanwhile, one at a time.
+  QEventLoop loop;
+  QObject::connect(&window.queue(), &converter::BatchQueue::rowChanged, &loop, &QEventLoop::quit);
+  RunLoopUntil(loop, [&] { return window.queue().row(3).look.has_value(); });
+  tick.stop();
+  EXPECT_EQ(window.List->model()->rowCount(), kVideos);
+  EXPECT_EQ(window.windowTitle(), "2000 videos to MP3");
+  EXPECT_EQ(window.List->model()->index(kVideos - 1, 0).data().toString(), "clip 1999.flv");
+  EXPECT_TRUE(window.queue().row(3).look.has_value());
+  EXPECT_LT(longestGap, 500);
 }
 
 }  // namespace
