@@ -131,6 +131,8 @@ void BatchWindow::BuildLayout()
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
   ProgressBar->setMinimumHeight(31);
+  // The look hides a bar's text; this bar's text (done, share, time left) is its point.
+  ProgressBar->setStyleSheet(QStringLiteral("QProgressBar { color: #1d1f22; }"));
 
   auto* quality = new QGroupBox(QStringLiteral("MP3 Quality"), this);
   BitRate = new QComboBox(quality);
@@ -273,7 +275,12 @@ void BatchWindow::ShowNote()
   if (!queue_->started()) {
     setWindowTitle(QStringLiteral("%1 to MP3").arg(VideosText(count)));
     // START may come before the last videos are found: they join the run as they come.
+    const bool couldStart = Start->isEnabled();
     Start->setEnabled(count > 0 || gathering());
+    if (Start->isEnabled() && !couldStart) {
+      // A disabled START gave the focus away; Return and Space press it again once there is something to do.
+      Start->setFocus();
+    }
     Remove->setEnabled(count > 0);
     const int replacing = queue_->replacing();
     const QString folder = QDir::cleanPath(queue_->outputFolder());

@@ -139,10 +139,16 @@ void ConversionJob::reachJudged(const RunResult& result, const QString& report, 
     end({verdict.outcome == RunOutcome::Created ? RowState::Created : RowState::Incomplete, verdict.outcome,
          verdict.detail, false});
     return;
-  default:
+  default: {
     QFile::remove(partial_);
-    end({RowState::Failed, RunOutcome::FFmpegFailed, verdict.detail, read.writingFailed});
+    // The list names the video already: "<video path>: Invalid data found ..." says the rest alone.
+    QString reason = verdict.detail;
+    if (reason.startsWith(video_ + QStringLiteral(": "))) {
+      reason.remove(0, video_.size() + 2);
+    }
+    end({RowState::Failed, RunOutcome::FFmpegFailed, reason, read.writingFailed});
     return;
+  }
   }
 }
 
