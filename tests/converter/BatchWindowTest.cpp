@@ -136,6 +136,26 @@ TEST_F(BatchWindowTest, TheRunEndsInOneSummaryThatNamesTheFailures)
   EXPECT_EQ(ProbeMedia(music + "/two.mp3").bitRate, 128000);
 }
 
+TEST_F(BatchWindowTest, VideosAddedDuringTheRunJoinIt)
+{
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/one.flv", 2));
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, home.path() + "/later.mp4", 2));
+  BatchWindow window(Choices(music));
+  window.addPaths({media});
+  ASSERT_TRUE(WaitForList(window));
+  window.show();
+  Summary seen;
+  const auto outcome = RunToTheEnd(window, seen, [&] {
+    window.Start->click();
+    ASSERT_TRUE(window.queue().started());
+    // What a drop on the window does while it runs.
+    window.addPaths({home.path() + "/later.mp4"});
+  });
+  EXPECT_EQ(outcome, RunOutcome::Created);
+  EXPECT_EQ(seen.text, "2 MP3 files created in " + music);
+  EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList({"later.mp3", "one.mp3"}));
+}
+
 TEST_F(BatchWindowTest, AnOutputFolderThatCannotBeMadeIsRefusedBeforeAnyConversion)
 {
   Write(media + "/a.flv", "never converted");

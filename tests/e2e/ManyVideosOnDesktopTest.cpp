@@ -10,8 +10,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +49,24 @@ QStringList ExpandExec(const QString& exec, const QStringList& files)
     }
   }
   return arguments;
+}
+
+// The programs a process has started that still run.
+QList<qint64> ChildrenOf(qint64 parent)
+{
+  QList<qint64> children;
+  for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile stat("/proc/" + pid + "/stat");
+    if (!stat.open(QIODevice::ReadOnly)) {
+      continue;
+    }
+    const QString line = QString::fromLocal8Bit(stat.readAll());
+    const QStringList fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 2 && fields.at(1).toLongLong() == parent && fields.at(0) != "Z") {
+      children << pid.toLongLong();
+    }
+  }
+  return children;
 }
 
 class ManyVideosOnDesktopTest : public ::testing::Test {
@@ -164,6 +187,33 @@ TEST_F(ManyVideosOnDesktopTest, AFolderDroppedOnTheWindowAddsItsVideos)
   EXPECT_EQ(session.waitForWindow("^3 videos to MP3$"), window);
   source.kill();
   source.waitForFinished();
+}
+
+TEST_F(ManyVideosOnDesktopTest, AKilledConverterLeavesNoFFmpegBehind)
+{
+  QStringList pipes;
+  for (const char* name : {"endless 1.flv", "endless 2.flv", "endless 3.flv"}) {
+    // FFmpeg blocks on a named pipe that nobody writes to: runs that would never end by themselves.
+    pipes << session.home() + "/" + name;
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipes.last()).constData(), 0600), 0);
+  }
+  startConverter(QStringList{"--files"} + pipes);
+  ASSERT_FALSE(session.waitForWindow("^3 videos to MP3$").isEmpty());
+  session.key("Return");
+  // One run per processor, never more than videos are left.
+  const int expected = std::min(3, QThread::idealThreadCount());
+  QList<qint64> running;
+  ASSERT_TRUE(DesktopSession::LookUntil([&] {
+    running = ChildrenOf(converter.processId());
+    return running.size() == expected;
+  }));
+  converter.kill();
+  ASSERT_TRUE(converter.waitForFinished(15000));
+  EXPECT_TRUE(DesktopSession::LookUntil([&] {
+    return std::none_of(running.cbegin(), running.cend(),
+                        [](qint64 pid) { return QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)); });
+  }));
+  EXPECT_TRUE(QDir(music).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 }  // namespace
