@@ -14,6 +14,7 @@
 #include "shared/PanelStatusBar.h"
 #include "shared/SpecialFolders.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
@@ -251,6 +252,14 @@ void BatchWindow::ShowLosslessEntry()
   }
   // Inserted in front, the entry the list shows stays the one it showed.
   BitRate->insertItem(0, text, kCopyEntry);
+  // The list opens wide enough for the entry's whole text.
+  QAbstractItemView* list = BitRate->view();
+  list->setTextElideMode(Qt::ElideNone);
+  if (QWidget* popup = list->parentWidget()) {
+    // Room for the text and the margins the list's entries are drawn with.
+    constexpr int kEntryMargins = 48;
+    popup->setMinimumWidth(list->fontMetrics().horizontalAdvance(text) + kEntryMargins);
+  }
   BitRate->setItemData(0, QStringLiteral("Videos whose sound track is MP3 keep it as it is (no re-encoding)"),
                        Qt::ToolTipRole);
 }

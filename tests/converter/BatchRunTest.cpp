@@ -260,6 +260,23 @@ TEST_F(BatchRunTest, AFullDiskStopsTheRunKeepsFinishedMp3sAndRemovesPartials)
   EXPECT_EQ(FilesIn(music), QStringList({"01 small.mp3"}));
 }
 
+TEST_F(BatchRunTest, TheLosslessChoiceCopiesMp3TracksAndEncodesTheOthersAtTheRate)
+{
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/mp3 track.flv", 3));
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, media + "/aac track.mp4", 3));
+  auto queue = Queue(2);
+  Add(*queue, {media + "/mp3 track.flv", media + "/aac track.mp4"});
+  converter::BatchChoices choices;
+  choices.copyMp3 = true;
+  choices.bitRateCode = "256k";
+  queue->start(choices);
+  ASSERT_TRUE(WaitUntil(*queue, [&] { return queue->over(); }));
+  EXPECT_EQ(queue->row(0).state, RowState::Created);
+  EXPECT_EQ(queue->row(1).state, RowState::Created);
+  EXPECT_EQ(SoundPacketsMd5(music + "/mp3 track.mp3"), SoundPacketsMd5(media + "/mp3 track.flv"));
+  EXPECT_EQ(ProbeMedia(music + "/aac track.mp3").bitRate, 256000);
+}
+
 TEST_F(BatchRunTest, AnOutputThatIsTheVideoItselfIsRefused)
 {
   ASSERT_TRUE(MakeMedia(MediaKind::Mp3AudioOnly, music + "/song.mp3", 2));
