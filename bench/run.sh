@@ -237,8 +237,9 @@ for ((round = 0; round < rounds; ++round)); do
   printf '[Software%%5C%%5CKavo%%20FLV%%20Player]\nDefault%%20Output%%20Directory=%s\nMP3%%20Quality=192k\nOpen%%20MP3%%20Folder=false\n' \
     "$work/out" >"$batch_home/.config/kavoflvplayer.ini"
   # The START button lies at (530, 387) and is 91x33 in the 720x460 window of many videos.
-  record convert_batch ours "$(field from_click "$(HOME=$batch_home XDG_CONFIG_HOME=$batch_home/.config \
-    observe convert --click 575,403 --limit 300 -- "$converter" --files "$media/batch")")"
+  # The watcher gives the program a fresh home; env (which becomes the converter) points it at these settings.
+  record convert_batch ours "$(field from_click "$(observe convert --click 575,403 --limit 300 -- \
+    env XDG_CONFIG_HOME="$batch_home/.config" "$converter" --files "$media/batch")")"
   made=$(find "$work/out" -name '*.mp3' -size +100k | wc -l)
   [ "$made" = 8 ] || { echo "ERROR: the converter wrote $made of the 8 MP3 files" >&2; exit 1; }
   record convert_batch mpv "$(field seconds "$(observe exit --limit 300 -- bash -c 'for f in "$1"/*.mp4; do

@@ -3,6 +3,7 @@
 #include "shared/ProcessRun.h"
 
 #include <QFileInfo>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -233,8 +234,29 @@ void BatchQueue::lookNext()
   if (started_ || look_ != nullptr || ffprobePath_.isEmpty()) {
     return;
   }
-  while (nextToLook_ < size() && rows_.at(static_cast<std::size_t>(nextToLook_)).look) {
-    ++nextToLook_;
+  // Most videos state what they hold in their header, which is read in a moment; ffprobe for the others.
+  // A few headers a turn of the event loop, so that a long list never holds up the window.
+  constexpr int kHeadersPerTurn = 16;
+  for (int read = 0; nextToLook_ < size(); ++nextToLook_) {
+    BatchRow& row = rows_.at(static_cast<std::size_t>(nextToLook_));
+    if (row.look) {
+      continue;
+    }
+    if (read++ == kHeadersPerTurn) {
+      if (!lookScheduled_) {
+        lookScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+          lookScheduled_ = false;
+          lookNext();
+        });
+      }
+      return;
+    }
+    std::optional<VideoLook> look = LookInHeader(row.video);
+    if (!look) {
+      break;
+    }
+    takeLook(nextToLook_, *look);
   }
   if (nextToLook_ >= size()) {
     return;

@@ -105,6 +105,7 @@ class BatchQueue : public QObject {
   QPointer<ProcessRun> look_;
   int lookRow_ = -1;
   int nextToLook_ = 0;
+  bool lookScheduled_ = false;
 };
 
 }  // namespace converter

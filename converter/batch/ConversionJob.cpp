@@ -40,6 +40,12 @@ ConversionJob::~ConversionJob()
 
 void ConversionJob::start()
 {
+  if (!look_) {
+    look_ = LookInHeader(video_);
+    if (look_) {
+      emit looked(*look_);
+    }
+  }
   if (look_) {
     convert();
     return;

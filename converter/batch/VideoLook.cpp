@@ -1,9 +1,13 @@
 #include "converter/batch/VideoLook.h"
 
+#include "converter/HeaderFacts.h"
+
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
+#include <utility>
 
 namespace converter {
 
@@ -25,6 +29,20 @@ VideoLook ReadLookAnswer(const QByteArray& json)
     look.length = seconds;
   }
   return look;
+}
+
+std::optional<VideoLook> LookInHeader(const QString& videoPath)
+{
+  // Only plain files: opening a named pipe or a device would wait for a writer.
+  if (!QFileInfo(videoPath).isFile()) {
+    return std::nullopt;
+  }
+  std::optional<InputFacts> facts = ReadHeaderFacts(videoPath);
+  if (!facts) {
+    return std::nullopt;
+  }
+  const std::optional<double> length = facts->length;
+  return VideoLook{std::move(*facts), length};
 }
 
 QString SoundTrackText(const VideoLook& look)

@@ -21,6 +21,10 @@ QString LookCommandLine(const QString& ffprobePath, const QString& videoPath);
 // Reads ffprobe's JSON answer to LookCommandLine.
 VideoLook ReadLookAnswer(const QByteArray& json);
 
+// The look from the file's own header, without running a program (FLV and MP4 files that state their
+// tracks); nothing where ffprobe must answer.
+std::optional<VideoLook> LookInHeader(const QString& videoPath);
+
 // What the list says of the sound track: "AAC", "MP3 128 Kbps", "none", or "?" when the file could not
 // be read.
 QString SoundTrackText(const VideoLook& look);
