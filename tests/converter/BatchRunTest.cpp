@@ -8,6 +8,7 @@
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -275,6 +276,50 @@ TEST_F(BatchRunTest, TheLosslessChoiceCopiesMp3TracksAndEncodesTheOthersAtTheRat
   EXPECT_EQ(queue->row(1).state, RowState::Created);
   EXPECT_EQ(SoundPacketsMd5(music + "/mp3 track.mp3"), SoundPacketsMd5(media + "/mp3 track.flv"));
   EXPECT_EQ(ProbeMedia(music + "/aac track.mp3").bitRate, 256000);
+}
+
+// Kilobytes of this process in memory.
+long ResidentKilobytes()
+{
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) {
+    return -1;
+  }
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) {
+      return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+  }
+  return -1;
+}
+
+TEST_F(BatchRunTest, EachConversionLeavesNothingBehindSoMemoryStaysFlat)
+{
+  constexpr int kVideos = 48;
+  QStringList videos;
+  for (int i = 0; i < kVideos; ++i) {
+    videos << media + QStringLiteral("/broken %1.flv").arg(i);
+    ASSERT_TRUE(WriteNotAVideo(videos.last()));
+  }
+  auto queue = Queue(2);
+  Add(*queue, videos);
+  long early = 0;
+  QObject::connect(queue.get(), &BatchQueue::rowChanged, [&] {
+    if (early == 0 && queue->done() == kVideos / 4) {
+      early = ResidentKilobytes();
+    }
+  });
+  queue->start({});
+  ASSERT_TRUE(WaitUntil(*queue, [&] { return queue->over(); }, 90000));
+  // The finished jobs go away from the event loop.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(queue->findChildren<converter::ConversionJob*>().isEmpty());
+  EXPECT_TRUE(queue->findChildren<QObject*>().isEmpty());
+  const long late = ResidentKilobytes();
+  ASSERT_GT(early, 0);
+  // Three quarters of the runs more cost no more than a little: nothing grows with each run.
+  EXPECT_LT(late - early, 3 * 1024) << early << " kB after a quarter, " << late << " kB at the end";
+  EXPECT_EQ(converter::SummarizeBatch(queue->rows(), music).failed, kVideos);
 }
 
 TEST_F(BatchRunTest, AnOutputThatIsTheVideoItselfIsRefused)
