@@ -78,7 +78,6 @@ class BatchWindow : public QWidget {
   VideoGatherer* gatherer_ = nullptr;
   QString bitRateCode_;
   bool copyMp3_ = false;
-  bool closing_ = false;
   bool ended_ = false;
 };
 

@@ -136,6 +136,28 @@ TEST_F(BatchWindowTest, TheRunEndsInOneSummaryThatNamesTheFailures)
   EXPECT_EQ(ProbeMedia(music + "/two.mp3").bitRate, 128000);
 }
 
+TEST_F(BatchWindowTest, TheLosslessEntryIsOfferedOnlyWhereSomeVideoHasAnMp3Track)
+{
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, media + "/aac.mp4", 2));
+  BatchWindow aacOnly(Choices(music));
+  aacOnly.addPaths({media + "/aac.mp4"});
+  ASSERT_TRUE(WaitForList(aacOnly));
+  ASSERT_TRUE(aacOnly.queue().row(0).look.has_value());
+  EXPECT_EQ(aacOnly.BitRate->count(), 3);
+
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/mp3.flv", 2));
+  BatchWindow mixed(Choices(music));
+  mixed.addPaths({media});
+  ASSERT_TRUE(WaitForList(mixed));
+  ASSERT_TRUE(mixed.queue().row(1).look.has_value());
+  ASSERT_EQ(mixed.BitRate->count(), 4);
+  EXPECT_EQ(mixed.BitRate->itemText(0), "ORIGINAL for MP3 tracks, others 128 Kbps");
+  // The entry shown stays the saved quality until the user picks another.
+  EXPECT_EQ(mixed.BitRate->currentText(), "GOOD         128 Kbps");
+  emit mixed.BitRate->activated(3);
+  EXPECT_EQ(mixed.BitRate->itemText(0), "ORIGINAL for MP3 tracks, others 256 Kbps");
+}
+
 TEST_F(BatchWindowTest, VideosAddedDuringTheRunJoinIt)
 {
   ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/one.flv", 2));
