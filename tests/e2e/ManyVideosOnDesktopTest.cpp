@@ -93,6 +93,37 @@ class ManyVideosOnDesktopTest : public ::testing::Test {
     converter.start(kBuiltConverter, arguments);
   }
 
+  // Drags a file or folder from a window that offers it as a file manager does onto the window, and drops it
+  // once the window has said it takes it.
+  void dragOnto(const QString& window, const QString& path)
+  {
+    QProcess source;
+    source.setProcessEnvironment(session.environment());
+    source.start(QStringLiteral(KAVO_TEST_HELPER_DIR "/drag_source"), {path});
+    const QString sourceWindow = session.waitForWindow("^Drag Source$");
+    ASSERT_FALSE(sourceWindow.isEmpty());
+    const QRect from = session.geometry(sourceWindow);
+    const QRect to = session.geometry(window);
+    session.xdo({"mousemove", QString::number(from.center().x()), QString::number(from.center().y()), "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+      const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
+      session.xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    }
+    QByteArray said;
+    ASSERT_TRUE(DesktopSession::LookUntil([&] {
+      said += source.readAllStandardOutput();
+      return said.contains("accepted");
+    }));
+    session.xdo({"mouseup", "1"});
+    EXPECT_TRUE(DesktopSession::LookUntil([&] {
+      said += source.readAllStandardOutput();
+      return said.contains("dropped ");
+    }));
+    EXPECT_TRUE(said.contains("dropped copy")) << said.toStdString();
+    source.kill();
+    source.waitForFinished();
+  }
+
   DesktopSession session;
   QProcess converter;
   QString music;
@@ -161,32 +192,37 @@ TEST_F(ManyVideosOnDesktopTest, AFolderDroppedOnTheWindowAddsItsVideos)
   const QString window = session.waitForWindow("^1 video to MP3$");
   ASSERT_FALSE(window.isEmpty());
 
-  QProcess source;
-  source.setProcessEnvironment(session.environment());
-  source.start(QStringLiteral(KAVO_TEST_HELPER_DIR "/drag_source"), {media + "/series"});
-  const QString sourceWindow = session.waitForWindow("^Drag Source$");
-  ASSERT_FALSE(sourceWindow.isEmpty());
-  const QRect from = session.geometry(sourceWindow);
-  const QRect to = session.geometry(window);
-  session.xdo({"mousemove", QString::number(from.center().x()), QString::number(from.center().y()), "mousedown", "1"});
-  for (int step = 1; step <= 10; ++step) {
-    const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
-    session.xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
-  }
-  QByteArray said;
-  ASSERT_TRUE(DesktopSession::LookUntil([&] {
-    said += source.readAllStandardOutput();
-    return said.contains("accepted");
-  }));
-  session.xdo({"mouseup", "1"});
-  EXPECT_TRUE(DesktopSession::LookUntil([&] {
-    said += source.readAllStandardOutput();
-    return said.contains("dropped ");
-  }));
-  EXPECT_TRUE(said.contains("dropped copy")) << said.toStdString();
+  dragOnto(window, media + "/series");
   EXPECT_EQ(session.waitForWindow("^3 videos to MP3$"), window);
-  source.kill();
-  source.waitForFinished();
+}
+
+TEST_F(ManyVideosOnDesktopTest, AVideoDroppedDuringTheRunJoinsItAndCancelStopsTheRest)
+{
+  QDir().mkpath(music);
+  // FFmpeg blocks on a named pipe that nobody writes to: a run that would never end by itself.
+  const QString endless = session.home() + "/endless.flv";
+  ASSERT_EQ(mkfifo(QFile::encodeName(endless).constData(), 0600), 0);
+  const QString later = session.home() + "/later.mp4";
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, later, 2));
+
+  startConverter({"--files", endless});
+  const QString window = session.waitForWindow("^1 video to MP3$");
+  ASSERT_FALSE(window.isEmpty());
+  session.key("Return");  // START
+  ASSERT_EQ(session.waitForWindow("^Processing 1 video$"), window);
+
+  dragOnto(window, later);
+  EXPECT_EQ(session.waitForWindow("^Processing 2 videos$"), window);
+  EXPECT_TRUE(DesktopSession::LookUntil([&] { return QFileInfo(music + "/later.mp3").size() > 0; }));
+
+  session.xdo({"windowactivate", "--sync", window});
+  session.key("space");  // CANCEL has the focus during the run
+  ASSERT_FALSE(session.waitForWindow("^Kavo MP3 Converter$").isEmpty());
+  session.key("Return");
+  ASSERT_TRUE(converter.waitForFinished(15000));
+  EXPECT_EQ(converter.exitCode(), 3);  // cancelled
+  EXPECT_EQ(QDir(music).entryList(QDir::Files | QDir::Hidden), QStringList({"later.mp3"}));
+  EXPECT_NEAR(ProbeMedia(music + "/later.mp3").duration, 2.0, 0.3);
 }
 
 TEST_F(ManyVideosOnDesktopTest, AKilledConverterLeavesNoFFmpegBehind)
