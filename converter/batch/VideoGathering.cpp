@@ -102,10 +102,11 @@ void GatherVideos(const QStringList& paths, const std::function<void(const QStri
 VideoGatherer::~VideoGatherer()
 {
   stopping_ = true;
-  for (QThread* walk : std::as_const(walks_)) {
-    walk->wait();
-    delete walk;
+  // Each walk waits for the one before it: all of them have ended before any is deleted.
+  for (auto walk = walks_.crbegin(); walk != walks_.crend(); ++walk) {
+    (*walk)->wait();
   }
+  qDeleteAll(walks_);
 }
 
 void VideoGatherer::gather(const QStringList& paths)
