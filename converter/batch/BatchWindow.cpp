@@ -7,6 +7,7 @@
 #include "converter/ProgressText.h"
 #include "converter/batch/BatchListModel.h"
 #include "converter/batch/BatchQueue.h"
+#include "converter/batch/SummaryMessage.h"
 #include "converter/batch/VideoGathering.h"
 #include "shared/ErrorReport.h"
 #include "shared/FileDrops.h"
@@ -45,8 +46,6 @@ const QString kCopyEntry = QStringLiteral("copy");
 const QStringList kBitRateCodes{QStringLiteral("128k"), QStringLiteral("192k"), QStringLiteral("256k")};
 const QStringList kBitRateEntries{QStringLiteral("GOOD         128 Kbps"), QStringLiteral("EXCELLENT 192 Kbps"),
                                   QStringLiteral("BEST           256 Kbps")};
-// Problems listed in the summary itself; all of them are in its details.
-constexpr int kProblemsShown = 12;
 
 QString VideosText(int count)
 {
@@ -412,22 +411,6 @@ void BatchWindow::Summarize()
   Note->setText(summary.headline);
   emit runOver(summary);
 
-  const bool troubled = summary.failed > 0 || !queue_->stopReason().isEmpty();
-  QMessageBox box(troubled ? QMessageBox::Warning : QMessageBox::Information, kCaption, summary.headline,
-                  QMessageBox::Ok, this);
-  box.setObjectName(QStringLiteral("SummaryMessage"));
-  box.setTextFormat(Qt::PlainText);
-  box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-  QStringList shown;
-  if (!queue_->stopReason().isEmpty()) {
-    shown << QStringLiteral("The run stopped: %1").arg(queue_->stopReason());
-  }
-  shown << summary.problems.mid(0, kProblemsShown);
-  if (summary.problems.size() > kProblemsShown) {
-    shown << QStringLiteral("... and %1 more (see the details)").arg(summary.problems.size() - kProblemsShown);
-    box.setDetailedText(summary.problems.join(QLatin1Char('\n')));
-  }
-  box.setInformativeText(shown.join(QLatin1Char('\n')));
   QString firstCreated;
   for (const BatchRow& row : queue_->rows()) {
     if (row.state == RowState::Created || row.state == RowState::Incomplete) {
@@ -435,14 +418,7 @@ void BatchWindow::Summarize()
       break;
     }
   }
-  QPushButton* show = nullptr;
-  if (!firstCreated.isEmpty()) {
-    show = box.addButton(QStringLiteral("Show Folder"), QMessageBox::ActionRole);
-    show->setObjectName(QStringLiteral("ShowFolder"));
-  }
-  box.setDefaultButton(QMessageBox::Ok);
-  box.exec();
-  const bool showAsked = show != nullptr && box.clickedButton() == show;
+  const bool showAsked = ShowSummaryMessage(this, summary, queue_->stopReason(), !firstCreated.isEmpty());
   const bool showAfterwards = choices_.showAfterwards == QStringLiteral("true") && !firstCreated.isEmpty();
   const RunOutcome outcome = summary.exitOutcome;
   if (showAsked || showAfterwards) {

@@ -1,6 +1,11 @@
 // What one batch amounts to: the summary's words and the program's exit status, from the rows alone.
 #include "converter/batch/BatchRow.h"
 #include "converter/batch/BatchSummary.h"
+#include "converter/batch/SummaryMessage.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QMessageBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +96,41 @@ TEST(BatchRowTest, TheListSaysEachState)
   BatchRow replaced = kMade;
   replaced.replacesExisting = true;
   EXPECT_EQ(converter::StateText(replaced), "created (replaced the older MP3)");
+}
+
+// Many failures: the message names the first few and says how many more its details hold; a run that
+// stopped early says why first.
+TEST(SummaryMessageTest, ManyFailuresAreCutShortInTheMessageAndWholeInItsDetails)
+{
+  converter::BatchSummary summary;
+  summary.created = 3;
+  summary.failed = 15;
+  summary.headline = "3 MP3 files created in /m, 15 failed";
+  for (int i = 0; i < 15; ++i) {
+    summary.problems << QStringLiteral("v%1.flv: no sound").arg(i);
+  }
+  QString informative;
+  QString details;
+  bool offersFolder = false;
+  WhenModalOpens([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    informative = box->informativeText();
+    details = box->detailedText();
+    auto* show = box->findChild<QPushButton*>("ShowFolder");
+    offersFolder = show != nullptr;
+    if (show != nullptr) {
+      show->click();
+    }
+  });
+  EXPECT_TRUE(converter::ShowSummaryMessage(nullptr, summary, "No space left on device", true));
+  const QStringList lines = informative.split('\n');
+  ASSERT_EQ(lines.size(), 14);
+  EXPECT_EQ(lines.first(), "The run stopped: No space left on device");
+  EXPECT_EQ(lines.at(1), "v0.flv: no sound");
+  EXPECT_EQ(lines.last(), "... and 3 more (see the details)");
+  EXPECT_EQ(details.split('\n'), summary.problems);
+  EXPECT_TRUE(offersFolder);
 }
 
 }  // namespace
