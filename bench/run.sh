@@ -232,6 +232,34 @@ for ((round = 0; round < rounds; ++round)); do
 done
 fi
 
+if wants convert_batch; then
+echo "==> convert_batch: one --files run of eight videos from the START click to its summary [${SECONDS}s]"
+echo "    against the same ffmpeg commands run bare one after another (1-minute 360p videos with AAC sound)"
+mkdir -p "$media/batch"
+for ((i = 1; i <= 8; ++i)); do
+  # Eight different videos: each its own tone and picture.
+  ffmpeg -loglevel error -nostdin -y -f lavfi -i "testsrc2=size=640x360:rate=25:duration=60" \
+    -f lavfi -i "sine=frequency=$((200 + 50 * i)):duration=60" -vf "hue=h=$((40 * i))" \
+    -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac "$media/batch/talk $i.mp4"
+done
+batch_home=$work/batch-home
+for ((round = 0; round < rounds; ++round)); do
+  rm -rf "$batch_home" "$work/out" && mkdir -p "$batch_home/.config" "$work/out"
+  # The player's settings the converter takes: the output folder, 192k, no file manager afterwards.
+  printf '[Software%%5C%%5CKavo%%20FLV%%20Player]\nDefault%%20Output%%20Directory=%s\nMP3%%20Quality=192k\nOpen%%20MP3%%20Folder=false\n' \
+    "$work/out" >"$batch_home/.config/kavoflvplayer.ini"
+  # The START button lies at (530, 387) and is 91x33 in the 720x460 window of many videos.
+  # The watcher gives the program a fresh home; env (which becomes the converter) points it at these settings.
+  record convert_batch ours "$(field from_click "$(observe convert --click 575,403 --limit 300 -- \
+    env XDG_CONFIG_HOME="$batch_home/.config" "$converter" --files "$media/batch")")"
+  made=$(find "$work/out" -name '*.mp3' -size +100k | wc -l)
+  [ "$made" = 8 ] || { echo "ERROR: the converter wrote $made of the 8 MP3 files" >&2; exit 1; }
+  record convert_batch mpv "$(field seconds "$(observe exit --limit 300 -- bash -c 'for f in "$1"/*.mp4; do
+      "$2" -y -i "$f" -acodec libmp3lame -ab 192k "$3/bare.mp3" 2>/dev/null || exit 1; done' bare "$media/batch" \
+    "$ffmpeg_bin" "$work/out")")"
+done
+fi
+
 if [ -z "${ONLY:-}" ]; then
 echo
 echo "==> Other figures (not metrics) [${SECONDS}s]"
@@ -262,8 +290,8 @@ echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${
 fi
 
 echo
-for metric in first_frame first_frame_p90 start_window next_file cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop idle_paused \
-  idle_empty rss_100 convert convert_copy; do
+for metric in first_frame first_frame_p90 start_window next_file cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop \
+  idle_paused idle_empty rss_100 convert convert_copy convert_batch; do
   which=median
   [ "$metric" = first_frame_p90 ] && which=p90
   if [ -e "$figures/$metric.ours" ]; then

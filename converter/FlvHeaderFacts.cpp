@@ -127,6 +127,9 @@ std::optional<InputFacts> ReadFlvHeaderFacts(QIODevice& file)
     return std::nullopt;  // sound whose codec the header does not state
   }
   facts.hasMovingPicture = (flags & 0x01) != 0 || NumberOf(*metadata, QStringLiteral("videocodecid")).has_value();
+  if (const auto duration = NumberOf(*metadata, QStringLiteral("duration")); duration && *duration >= 0 && *duration < 1e9) {
+    facts.length = *duration;
+  }
   for (const QString& name : {QStringLiteral("title"), QStringLiteral("artist"), QStringLiteral("album"),
                               QStringLiteral("date"), QStringLiteral("comment")}) {
     const QVariant* value = ValueOf(*metadata, name);

@@ -15,6 +15,7 @@ struct InputFacts {
   QString soundCodec;             // the first sound track's codec ("mp3", "aac", ...); empty without one
   int soundBitRate = 0;           // its bits per second, 0 when ffprobe could not tell
   bool hasMovingPicture = false;  // a video track that is more than a cover picture
+  std::optional<double> length;   // seconds, where the file's header states it
   // The video's own title, artist, album, date and comment, in this order, as far as it has them.
   QList<QPair<QString, QString>> tags;
 };

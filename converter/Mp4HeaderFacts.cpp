@@ -248,6 +248,28 @@ std::optional<QByteArray> ReadMovieBox(QIODevice& file)
   return std::nullopt;
 }
 
+// The movie's length from its header box (mvhd): a duration in units of its time scale.
+std::optional<double> MovieLength(const QByteArray& data, const Box& movie)
+{
+  const auto header = ChildOf(data, movie, FourCC("mvhd"));
+  if (!header || header->payload + 4 > header->end) {
+    return std::nullopt;
+  }
+  const bool wide = static_cast<quint8>(data.at(header->payload)) == 1;
+  const qsizetype scaleAt = header->payload + (wide ? 20 : 12);
+  if (scaleAt + (wide ? 12 : 8) > header->end) {
+    return std::nullopt;
+  }
+  const quint32 scale = Be32(data, scaleAt);
+  const quint64 duration =
+      wide ? qFromBigEndian<quint64>(data.constData() + scaleAt + 4) : static_cast<quint64>(Be32(data, scaleAt + 4));
+  // All ones: the length is unknown.
+  if (scale == 0 || duration == (wide ? std::numeric_limits<quint64>::max() : 0xffffffffULL)) {
+    return std::nullopt;
+  }
+  return static_cast<double>(duration) / scale;
+}
+
 }  // namespace
 
 std::optional<InputFacts> ReadMp4HeaderFacts(QIODevice& file)
@@ -285,6 +307,7 @@ std::optional<InputFacts> ReadMp4HeaderFacts(QIODevice& file)
     }
   }
   ReadTags(data, movie, facts);
+  facts.length = MovieLength(data, movie);
   return facts;
 }
 

@@ -2,6 +2,7 @@
 #include "converter/OneWindowPerVideo.h"
 #include "converter/OpenVideoDialog.h"
 #include "converter/StartArguments.h"
+#include "converter/batch/BatchWindow.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
 #include "shared/ProgramArguments.h"
@@ -24,6 +25,14 @@ int main(int argc, char** argv)
 
   QStringList arguments = programArguments.operands();
   const converter::PlayerChoices choices = converter::ReadPlayerChoices();
+  if (programArguments.hasFlag(QStringLiteral("--files"))) {
+    converter::BatchWindow batch(choices);
+    QObject::connect(&batch, &converter::BatchWindow::programEnded,
+                     [](converter::RunOutcome outcome) { QApplication::exit(static_cast<int>(outcome)); });
+    batch.addPaths(arguments);
+    batch.show();
+    return QApplication::exec();
+  }
   if (arguments.isEmpty()) {
     const QString video = converter::AskForVideo(choices.lastOpenFolder);
     if (video.isEmpty()) {

@@ -10,7 +10,7 @@
 #include "player/VideoProbe.h"
 #include "player/WindowFrame.h"
 #include "player/desktop/DesktopInput.h"
-#include "player/desktop/FileDrops.h"
+#include "shared/FileDrops.h"
 #include "player/desktop/MovieRemote.h"
 #include "player/desktop/PictureMessage.h"
 #include "player/desktop/PlaybackController.h"

@@ -119,7 +119,7 @@ DisplayEnvironment DisplayEnvironment::FromProcess()
 }
 
 CommandLineReading ReadCommandLine(const QStringList& arguments, const QString& programName,
-                                   const DisplayEnvironment& environment)
+                                   const DisplayEnvironment& environment, const QStringList& ownFlags)
 {
   CommandLineReading reading;
   QString platform = environment.qpaPlatform;
@@ -142,6 +142,12 @@ CommandLineReading ReadCommandLine(const QStringList& arguments, const QString& 
     if (argument == QLatin1String("--version")) {
       reading.action = CommandLineReading::Action::Version;
       return reading;
+    }
+    if (ownFlags.contains(argument)) {
+      if (!reading.flags.contains(argument)) {
+        reading.flags << argument;
+      }
+      continue;
     }
     const QString name = OptionName(argument);
     if (IsOneOf(name, kQtFlags) || IsQtOptionWithAttachedValue(name)) {

@@ -51,11 +51,16 @@ const ProgramInformation kPlayerInformation{
 const ProgramInformation kConverterInformation{
     "kavomp3converter", "Kavo MP3 Converter",
     "Usage: kavomp3converter VIDEO OUTPUT-FOLDER QUALITY SHOW-AFTERWARDS\n"
+    "       kavomp3converter --files PATH...\n"
     "       kavomp3converter -h | --help | --version\n"
     "\n"
     "Saves the sound track of VIDEO as an MP3 file in OUTPUT-FOLDER through FFmpeg. The window lets\n"
     "the user still change the quality and skip 0 to 90 leading seconds before pressing START.\n"
     "kavoflvplayer starts it with these four arguments for the video it shows.\n"
+    "\n"
+    "With --files it converts many videos at once: each PATH is a video or a folder, which stands for\n"
+    "the videos in it and below it. The MP3 files go to the output folder of the player's settings,\n"
+    "at its quality; as many FFmpeg runs go on at once as the machine has processors.\n"
     "\n"
     "Arguments:\n"
     "  VIDEO             the video file\n"
@@ -66,9 +71,11 @@ const ProgramInformation kConverterInformation{
     "Options:\n"
     "  -h, --help  print this text and exit\n"
     "  --version   print the version and exit\n"
+    "  --files     the arguments are videos and folders to convert together\n"
     "  --          ends the options: the arguments after it are none, even when they\n"
     "              start with \"-\" (a file named \"-clip.flv\": -- -clip.flv)\n"
-    "  Qt's own options, such as -platform NAME, -style NAME or -reverse, are passed to Qt.\n"};
+    "  Qt's own options, such as -platform NAME, -style NAME or -reverse, are passed to Qt.\n",
+    "--files"};
 
 int PrintVersion(const ProgramInformation& information)
 {

@@ -5,6 +5,7 @@ struct ProgramInformation {
   const char* programName;  // the command, e.g. "kavoflvplayer"
   const char* title;        // the name users see, e.g. "Kavo FLV Player"
   const char* help;         // the text after the version line of --help
+  const char* ownFlags = nullptr;  // the program's own flags without a value, blank-separated ("--files")
 };
 
 extern const ProgramInformation kPlayerInformation;

@@ -36,7 +36,10 @@ ProgramArguments::ProgramArguments(int argc, char** argv, const ProgramInformati
   for (int i = 1; i < argc; ++i) {
     arguments << QString::fromLocal8Bit(argv[i]);
   }
-  reading_ = ReadCommandLine(arguments, QString::fromUtf8(information.programName), DisplayEnvironment::FromProcess());
+  const QStringList ownFlags =
+      QString::fromUtf8(information.ownFlags != nullptr ? information.ownFlags : "").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  reading_ = ReadCommandLine(arguments, QString::fromUtf8(information.programName), DisplayEnvironment::FromProcess(),
+                             ownFlags);
   qtArgv_.push_back(argc > 0 ? argv[0] : const_cast<char*>(information.programName));
   for (const int position : reading_.qtArguments) {
     qtArgv_.push_back(argv[position + 1]);

@@ -19,6 +19,7 @@ struct CommandLineReading {
   enum class Action { Run, Help, Version, Refuse };
   Action action = Action::Run;
   QStringList operands;          // the arguments that are no options, in order
+  QStringList flags;             // the program's own flags given (of `ownFlags`), in order
   std::vector<int> qtArguments;  // positions (in the list read) of Qt's options and their values
   QString refusal;               // Refuse: the one line for standard error, without its line end
   int refusalStatus = 0;         // Refuse: the exit status
@@ -36,9 +37,10 @@ inline constexpr int kUsageErrorStatus = 2;
 inline constexpr int kNoDisplayStatus = 1;
 
 // Reads `arguments` (without the program's own name). A program that would run but whose window
-// system needs a display that the environment does not name is refused too.
+// system needs a display that the environment does not name is refused too. `ownFlags` are the
+// program's own options ("--files"), taken wherever they stand before a lone "--".
 CommandLineReading ReadCommandLine(const QStringList& arguments, const QString& programName,
-                                   const DisplayEnvironment& environment);
+                                   const DisplayEnvironment& environment, const QStringList& ownFlags = {});
 
 // The command line of `main`: read once, answered or refused in one step, and handed to QApplication
 // without the operands (so that Qt never takes an operand such as "-reverse" after "--" for its option).
@@ -52,6 +54,8 @@ class ProgramArguments {
   std::optional<int> endsEarly() const;
 
   const QStringList& operands() const { return reading_.operands; }
+  // Whether the program's own flag (one of ProgramInformation::ownFlags) was given.
+  bool hasFlag(const QString& flag) const { return reading_.flags.contains(flag); }
 
   // For QApplication: the program and Qt's options only. Valid as long as this object.
   int& qtArgc() { return qtArgc_; }

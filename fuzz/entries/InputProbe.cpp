@@ -1,8 +1,9 @@
-// ffprobe's JSON answer on a video, as the converter reads it before converting, and the tags and
-// command line made from what it found.
+// ffprobe's JSON answer on a video, as the converter reads it before converting (and as the list of many
+// videos reads it, with the length), and the tags and command line made from what it found.
 #include "converter/ConversionCommand.h"
 #include "converter/InputProbe.h"
 #include "converter/Mp3Tags.h"
+#include "converter/batch/VideoLook.h"
 #include "fuzz/FuzzEntries.h"
 #include "shared/CommandLine.h"
 
@@ -27,4 +28,10 @@ void FuzzInputProbe(const QByteArray& input)
     }
   }
   converter::KbpsOf(facts.soundBitRate);
+
+  const converter::VideoLook look = converter::ReadLookAnswer(input);
+  if (look.length && !(*look.length >= 0)) {
+    std::abort();
+  }
+  converter::SoundTrackText(look);
 }

@@ -62,6 +62,9 @@ TEST(HeaderFacts, FlvAndMp4HeadersSayWhatFfprobeSays)
     }
     EXPECT_EQ(read->hasMovingPicture, probed.hasMovingPicture);
     EXPECT_EQ(read->tags, probed.tags);
+    // The length the header states: what the list of many videos shows.
+    ASSERT_TRUE(read->length.has_value());
+    EXPECT_NEAR(*read->length, ProbeMedia(video).duration, 0.1);
   }
 }
 

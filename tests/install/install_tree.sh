@@ -52,8 +52,14 @@ grep -qx 'Categories=AudioVideo;Video;Player;' "$player_entry" || fail "the play
 for type in video/x-flv video/flv video/mp4; do
   grep '^MimeType=' "$player_entry" | tr '=;' '\n\n' | grep -qx "$type" || fail "the player's entry does not list $type"
 done
-grep -qx 'NoDisplay=true' "$applications/example.kavolabs.KavoMp3Converter.desktop" ||
-  fail "the converter, which needs the player's arguments, is shown in menus"
+converter_entry="$applications/example.kavolabs.KavoMp3Converter.desktop"
+grep -q '^NoDisplay=' "$converter_entry" && fail "the converter's entry is hidden from menus"
+grep -qx 'Name=Kavo MP3 Converter' "$converter_entry" || fail "the converter's entry lacks its name"
+grep -qx 'Comment=Extract the sound of videos as MP3' "$converter_entry" || fail "the converter's entry lacks its comment"
+grep -qx 'Exec=kavomp3converter --files %F' "$converter_entry" || fail "the converter's entry does not take files with --files %F"
+for type in video/x-flv video/flv video/mp4; do
+  grep '^MimeType=' "$converter_entry" | tr '=;' '\n\n' | grep -qx "$type" || fail "the converter's entry does not list $type"
+done
 
 # AppStream: valid, with no remark at all except that ".example" is not a top-level domain it knows.
 metainfo="$prefix/share/metainfo/example.kavolabs.KavoFlvPlayer.metainfo.xml"

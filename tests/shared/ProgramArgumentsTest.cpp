@@ -169,3 +169,47 @@ TEST(ProgramArgumentsTest, QtGetsItsOptionsAndNoOperand)
 }
 
 }  // namespace
+
+namespace {
+
+// The converter's own flag: taken before a lone "--" wherever it stands, an operand after it, and
+// unknown to a program that has no such flag.
+TEST(ProgramArgumentsTest, AProgramsOwnFlagIsTakenOnlyByThatProgram)
+{
+  const QStringList converterFlags{"--files"};
+  const CommandLineReading batch =
+      ReadCommandLine({"--files", "/v/a.flv", "/v/folder", "--", "--files", "-b.flv"}, "kavomp3converter", kX11,
+                      converterFlags);
+  EXPECT_EQ(batch.action, Action::Run);
+  EXPECT_EQ(batch.flags, QStringList({"--files"}));
+  EXPECT_EQ(batch.operands, QStringList({"/v/a.flv", "/v/folder", "--files", "-b.flv"}));
+
+  const CommandLineReading after = ReadCommandLine({"/v/a.flv", "--files"}, "kavomp3converter", kX11, converterFlags);
+  EXPECT_EQ(after.flags, QStringList({"--files"}));
+  EXPECT_EQ(after.operands, QStringList({"/v/a.flv"}));
+
+  const CommandLineReading none = ReadCommandLine({"/v/a.flv"}, "kavomp3converter", kX11, converterFlags);
+  EXPECT_TRUE(none.flags.isEmpty());
+
+  const CommandLineReading player = ReadCommandLine({"--files", "/v/a.flv"}, "kavoflvplayer", kX11);
+  EXPECT_EQ(player.action, Action::Refuse);
+  EXPECT_EQ(player.refusalStatus, kUsageErrorStatus);
+}
+
+TEST(ProgramArgumentsTest, TheConverterTakesFilesAndThePlayerDoesNot)
+{
+  std::vector<std::string> texts{"kavomp3converter", "--files", "/v/a.flv", "-platform", "offscreen"};
+  std::vector<char*> argv;
+  for (std::string& text : texts) {
+    argv.push_back(text.data());
+  }
+  argv.push_back(nullptr);
+  ProgramArguments converter(static_cast<int>(texts.size()), argv.data(), kConverterInformation);
+  EXPECT_TRUE(converter.hasFlag("--files"));
+  EXPECT_EQ(converter.operands(), QStringList({"/v/a.flv"}));
+  EXPECT_EQ(converter.qtArgc(), 3);
+  ProgramArguments player(static_cast<int>(texts.size()), argv.data(), kPlayerInformation);
+  EXPECT_FALSE(player.hasFlag("--files"));
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "player/desktop/FileDrops.h"
+#include "shared/FileDrops.h"
 
 #include <QDropEvent>
 #include <QMimeData>

@@ -1,0 +1,61 @@
+#include "converter/batch/VideoLook.h"
+
+#include "converter/HeaderFacts.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <utility>
+
+namespace converter {
+
+QString LookCommandLine(const QString& ffprobePath, const QString& videoPath)
+{
+  QString command = ProbeCommandLine(ffprobePath, videoPath);
+  command.replace(QStringLiteral(":format_tags"), QStringLiteral(":format=duration:format_tags"));
+  return command;
+}
+
+VideoLook ReadLookAnswer(const QByteArray& json)
+{
+  VideoLook look{ReadProbeAnswer(json), std::nullopt};
+  const QJsonValue duration =
+      QJsonDocument::fromJson(json).object().value(QStringLiteral("format")).toObject().value(QStringLiteral("duration"));
+  bool ok = false;
+  const double seconds = duration.toString().toDouble(&ok);
+  if (ok && std::isfinite(seconds) && seconds >= 0 && seconds < 1e9) {
+    look.length = seconds;
+  }
+  return look;
+}
+
+std::optional<VideoLook> LookInHeader(const QString& videoPath)
+{
+  // Only plain files: opening a named pipe or a device would wait for a writer.
+  if (!QFileInfo(videoPath).isFile()) {
+    return std::nullopt;
+  }
+  std::optional<InputFacts> facts = ReadHeaderFacts(videoPath);
+  if (!facts) {
+    return std::nullopt;
+  }
+  const std::optional<double> length = facts->length;
+  return VideoLook{std::move(*facts), length};
+}
+
+QString SoundTrackText(const VideoLook& look)
+{
+  if (!look.facts.read) {
+    return QStringLiteral("?");
+  }
+  if (look.facts.soundCodec.isEmpty()) {
+    return QStringLiteral("none");
+  }
+  const QString codec = look.facts.soundCodec.toUpper();
+  return look.facts.soundBitRate > 0 ? QStringLiteral("%1 %2 Kbps").arg(codec).arg(KbpsOf(look.facts.soundBitRate))
+                                     : codec;
+}
+
+}  // namespace converter

@@ -1,0 +1,146 @@
+// Which videos the paths a user gives stand for, and which MP3 names they get.
+#include "converter/batch/OutputNames.h"
+#include "converter/batch/VideoGathering.h"
+#include "tests/support/EventWait.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using converter::GatherVideos;
+using converter::OutputNames;
+
+void Touch(const QString& path)
+{
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+}
+
+QStringList Gather(const QStringList& paths, int pieceSize = 200)
+{
+  QStringList all;
+  GatherVideos(paths, [&](const QStringList& piece) {
+    EXPECT_LE(piece.size(), pieceSize);
+    all << piece;
+  }, {}, pieceSize);
+  return all;
+}
+
+class BatchGatheringTest : public ::testing::Test {
+ protected:
+  QTemporaryDir dir;
+  QString root() const { return dir.path(); }
+};
+
+TEST_F(BatchGatheringTest, FoldersGiveTheirVideosBelowThemAndLeaveOtherFilesOut)
+{
+  for (const char* name : {"course/02 intro.flv", "course/10 end.MP4", "course/notes.txt", "course/cover.jpg",
+                           "course/part 2/a & b.mkv", "course/part 2/readme", "course/.hidden.webm",
+                           "course/clip 9.flv"}) {
+    Touch(root() + "/" + name);
+  }
+  const QString c = root() + "/course";
+  EXPECT_EQ(Gather({c}), QStringList({c + "/.hidden.webm", c + "/02 intro.flv", c + "/10 end.MP4", c + "/clip 9.flv",
+                                      c + "/part 2/a & b.mkv"}));
+}
+
+TEST_F(BatchGatheringTest, FilesNamedOneByOneStayWhateverTheyAreAndComeBackAbsolute)
+{
+  Touch(root() + "/notes.txt");
+  Touch(root() + "/clip.flv");
+  const QString relative = QDir::current().relativeFilePath(root() + "/clip.flv");
+  EXPECT_EQ(Gather({root() + "/notes.txt", relative, root() + "/gone.flv"}),
+            QStringList({root() + "/notes.txt", root() + "/clip.flv", root() + "/gone.flv"}));
+}
+
+TEST_F(BatchGatheringTest, LinksThatLoopAreFollowedOnce)
+{
+  Touch(root() + "/top/a.flv");
+  Touch(root() + "/top/sub/b.flv");
+  ASSERT_TRUE(QFile::link(root() + "/top", root() + "/top/sub/back up"));
+  ASSERT_TRUE(QFile::link(root() + "/top/sub", root() + "/top/sub/itself"));
+  const QStringList found = Gather({root() + "/top", root() + "/top/sub"});
+  EXPECT_EQ(found, QStringList({root() + "/top/a.flv", root() + "/top/sub/b.flv"}));
+}
+
+TEST_F(BatchGatheringTest, ManyVideosArriveInPieces)
+{
+  for (int i = 0; i < 45; ++i) {
+    Touch(root() + QStringLiteral("/many/clip %1.flv").arg(i));
+  }
+  int pieces = 0;
+  QStringList all;
+  GatherVideos({root() + "/many"}, [&](const QStringList& piece) {
+    ++pieces;
+    all << piece;
+  }, {}, 10);
+  EXPECT_EQ(pieces, 5);
+  ASSERT_EQ(all.size(), 45);
+  EXPECT_EQ(all.first(), root() + "/many/clip 0.flv");
+  EXPECT_EQ(all.last(), root() + "/many/clip 44.flv");
+}
+
+TEST_F(BatchGatheringTest, TheThreadedGathererKeepsTheOrderOfItsCalls)
+{
+  Touch(root() + "/one/a.flv");
+  Touch(root() + "/two/b.flv");
+  converter::VideoGatherer gatherer;
+  QStringList found;
+  QEventLoop loop;
+  bool done = false;
+  QObject::connect(&gatherer, &converter::VideoGatherer::found, [&](const QStringList& piece) { found << piece; });
+  QObject::connect(&gatherer, &converter::VideoGatherer::done, [&] {
+    done = true;
+    loop.quit();
+  });
+  gatherer.gather({root() + "/one"});
+  gatherer.gather({root() + "/two"});
+  ASSERT_TRUE(RunLoopUntil(loop, [&] { return done; }));
+  EXPECT_EQ(found, QStringList({root() + "/one/a.flv", root() + "/two/b.flv"}));
+}
+
+TEST(OutputNamesTest, VideosOfOneNameGetNumberedMp3Names)
+{
+  OutputNames names("/music");
+  const struct {
+    const char* video;
+    const char* mp3;
+  } cases[] = {
+      {"/a/clip.flv", "/music/clip.mp3"},
+      {"/b/clip.flv", "/music/clip (2).mp3"},
+      {"/a/clip.mp4", "/music/clip (3).mp3"},
+      {"/a/Clip.flv", "/music/Clip.mp3"},
+      {"/a/clip (2).flv", "/music/clip (2) (2).mp3"},
+      {"/a/-x & y%.flv", "/music/-x & y%.mp3"},
+      {"/a/noext", "/music/noext.mp3"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(names.take(c.video), c.mp3) << c.video;
+  }
+  names.release("/music/clip (2).mp3");
+  EXPECT_EQ(names.take("/c/clip.webm"), "/music/clip (2).mp3");
+  EXPECT_EQ(names.take("/c/clip.webm"), "/music/clip (4).mp3");
+}
+
+}  // namespace
+
+namespace {
+
+// Inside folders only plain files are videos: a named pipe or a device called "x.flv" would hold a
+// conversion up for ever. Named on its own, a file is taken as it is.
+TEST_F(BatchGatheringTest, InsideFoldersOnlyPlainFilesCount)
+{
+  Touch(root() + "/box/a.flv");
+  ASSERT_EQ(mkfifo(QFile::encodeName(root() + "/box/pipe.flv").constData(), 0600), 0);
+  EXPECT_EQ(Gather({root() + "/box"}), QStringList({root() + "/box/a.flv"}));
+  EXPECT_EQ(Gather({root() + "/box/pipe.flv"}), QStringList({root() + "/box/pipe.flv"}));
+}
+
+}  // namespace
