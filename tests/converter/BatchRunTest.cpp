@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -278,19 +280,20 @@ TEST_F(BatchRunTest, TheLosslessChoiceCopiesMp3TracksAndEncodesTheOthersAtTheRat
   EXPECT_EQ(ProbeMedia(music + "/aac track.mp3").bitRate, 256000);
 }
 
-// Kilobytes of this process in memory.
-long ResidentKilobytes()
+#if defined(__SANITIZE_ADDRESS__)
+// From AddressSanitizer's run-time library (GCC installs no header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
+// Kilobytes of this process's heap in use. AddressSanitizer keeps freed blocks in quarantine, so the
+// resident size grows there with every block freed: its allocator's own count is the measure then.
+long HeapInUseKilobytes()
 {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) {
-    return -1;
-  }
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) {
-      return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-  }
-  return -1;
+#if defined(__SANITIZE_ADDRESS__)
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
 }
 
 TEST_F(BatchRunTest, EachConversionLeavesNothingBehindSoMemoryStaysFlat)
@@ -306,7 +309,7 @@ TEST_F(BatchRunTest, EachConversionLeavesNothingBehindSoMemoryStaysFlat)
   long early = 0;
   QObject::connect(queue.get(), &BatchQueue::rowChanged, [&] {
     if (early == 0 && queue->done() == kVideos / 4) {
-      early = ResidentKilobytes();
+      early = HeapInUseKilobytes();
     }
   });
   queue->start({});
@@ -315,10 +318,10 @@ TEST_F(BatchRunTest, EachConversionLeavesNothingBehindSoMemoryStaysFlat)
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(queue->findChildren<converter::ConversionJob*>().isEmpty());
   EXPECT_TRUE(queue->findChildren<QObject*>().isEmpty());
-  const long late = ResidentKilobytes();
+  const long late = HeapInUseKilobytes();
   ASSERT_GT(early, 0);
   // Three quarters of the runs more cost no more than a little: nothing grows with each run.
-  EXPECT_LT(late - early, 3 * 1024) << early << " kB after a quarter, " << late << " kB at the end";
+  EXPECT_LT(late - early, 3 * 1024) << early << " kB of heap after a quarter, " << late << " kB at the end";
   EXPECT_EQ(converter::SummarizeBatch(queue->rows(), music).failed, kVideos);
 }
 

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using converter::BatchRow;
@@ -32,6 +34,11 @@ struct Case {
   QStringList problems;
   RunOutcome exit;
 };
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+  *out << c.name;
+}
 
 class BatchSummaryTest : public ::testing::TestWithParam<Case> {};
 
