@@ -131,8 +131,6 @@ void BatchWindow::BuildLayout()
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
   ProgressBar->setMinimumHeight(31);
-  // The look hides a bar's text; this bar's text (done, share, time left) is its point.
-  ProgressBar->setStyleSheet(QStringLiteral("QProgressBar { color: #1d1f22; }"));
 
   auto* quality = new QGroupBox(QStringLiteral("MP3 Quality"), this);
   BitRate = new QComboBox(quality);
