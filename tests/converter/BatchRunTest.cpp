@@ -4,6 +4,7 @@
 #include "converter/batch/BatchSummary.h"
 #include "converter/batch/VideoGathering.h"
 #include "shared/SpecialFolders.h"
+#include "tests/converter/ConverterTestSupport.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
@@ -50,16 +51,8 @@ QStringList ChildPrograms()
   return names;
 }
 
-class BatchRunTest : public ::testing::Test {
+class BatchRunTest : public ConverterFoldersTest {
  protected:
-  void SetUp() override
-  {
-    media = home.path() + "/media";
-    music = home.path() + "/music";
-    QDir().mkpath(media);
-    QDir().mkpath(music);
-  }
-
   std::unique_ptr<BatchQueue> Queue(int limit)
   {
     auto queue = std::make_unique<BatchQueue>(music, limit);
@@ -97,16 +90,6 @@ class BatchRunTest : public ::testing::Test {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
 
-  void Write(const QString& path, const QByteArray& bytes)
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-
-  ScopedTestHome home;
-  QString media;
-  QString music;
   int mostRunning = 0;
   int mostPrograms = 0;
 };

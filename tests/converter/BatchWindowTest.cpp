@@ -2,6 +2,7 @@
 // summary at the end, a folder that cannot be written, and closing during the run.
 #include "converter/batch/BatchQueue.h"
 #include "converter/batch/BatchWindow.h"
+#include "tests/converter/ConverterTestSupport.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
@@ -35,16 +36,8 @@ struct Summary {
   bool offersFolder = false;
 };
 
-class BatchWindowTest : public ::testing::Test {
+class BatchWindowTest : public ConverterFoldersTest {
  protected:
-  void SetUp() override
-  {
-    media = home.path() + "/media";
-    music = home.path() + "/music";
-    QDir().mkpath(media);
-    QDir().mkpath(music);
-  }
-
   converter::PlayerChoices Choices(const QString& folder) const { return {media, folder, "128k", "false"}; }
 
   bool WaitForList(BatchWindow& window)
@@ -74,17 +67,6 @@ class BatchWindowTest : public ::testing::Test {
     RunLoopUntil(loop, [&] { return outcome.has_value(); }, 60000);
     return outcome;
   }
-
-  void Write(const QString& path, const QByteArray& bytes)
-  {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-
-  ScopedTestHome home;
-  QString media;
-  QString music;
 };
 
 TEST_F(BatchWindowTest, BeforeStartItSaysWhatWillBeReplacedAndTakesSingleVideosOut)

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -68,6 +69,13 @@ class ConverterFoldersTest : public ::testing::Test {
     music = home.path() + "/music";
     QDir().mkpath(media);
     QDir().mkpath(music);
+  }
+
+  static void Write(const QString& path, const QByteArray& bytes)
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
   }
 
   ScopedTestHome home;
