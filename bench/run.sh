@@ -95,34 +95,24 @@ done
 fi
 
 if wants cpu; then
-echo "==> cpu: CPU seconds of the whole program over the 10 s after its first picture [${SECONDS}s]"
+echo "==> cpu: CPU seconds of the whole program over 10 s of steady playback, from 2 s after its first picture [${SECONDS}s]"
 for clip in clip360.mp4 clip720.mp4 clip.flv; do
   metric=cpu_360p
   [ "$clip" = clip720.mp4 ] && metric=cpu_720p
   [ "$clip" = clip.flv ] && metric=cpu_flv
   for ((round = 0; round < rounds; ++round)); do
-    line=$(observe frame --measure 10 --xserver "$XVFB_PID" -- "$player" "$media/$clip")
+    line=$(observe frame --settle 2 --measure 10 --xserver "$XVFB_PID" -- "$player" "$media/$clip")
     record "$metric" ours "$(field cpu "$line")"
     record "x_$metric" ours "$(field xcpu "$line")"
-    line=$(observe frame --measure 10 --xserver "$XVFB_PID" -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" \
+    line=$(observe frame --settle 2 --measure 10 --xserver "$XVFB_PID" -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" \
       "$media/$clip")
     record "$metric" mpv "$(field cpu "$line")"
     record "x_$metric" mpv "$(field xcpu "$line")"
     # The floor: decoding alone, as fast as it goes, no sound, for the same 10 s of video.
     record "floor_$metric" mpv "$(field cpu "$(observe exit -- mpv --no-config --vo=null --untimed --no-audio \
       --length=10 "$media/$clip")")"
-  done
-  # Steady playback alone: 5 s from 2 s after the first picture, past the start (and the player's FFmpeg
-  # probe for its window fit), given per 10 s. Not a metric; three rounds.
-  for ((round = 0; round < 3; ++round)); do
-    for side in ours mpv; do
-      if [ "$side" = ours ]; then
-        line=$(observe frame --settle 2 --measure 5 -- "$player" "$media/$clip")
-      else
-        line=$(observe frame --settle 2 --measure 5 -- "${mpv_x11[@]}" --geometry="${shown[$clip]}" "$media/$clip")
-      fi
-      record "steady_$metric" "$side" "$(awk -v c="$(field cpu "$line")" 'BEGIN { printf "%.2f", c * 10 / 5 }')"
-    done
+    # The price of the window fit, paid once per opened file: the player's FFmpeg probe of the file, run alone.
+    record "probe_$metric" ours "$(field cpu "$(observe exit -- "$ffmpeg_bin" -i "$media/$clip")")"
   done
 done
 
@@ -264,7 +254,6 @@ if [ -z "${ONLY:-}" ]; then
 echo
 echo "==> Other figures (not metrics) [${SECONDS}s]"
 for metric in cpu_360p cpu_720p cpu_flv; do
-  metric_line "$figures/steady_$metric" | sed 's/^/sub: /'
   read -r xo _ < <(summary <"$figures/x_$metric.ours")
   read -r xp _ < <(summary <"$figures/x_$metric.mpv")
   read -r floor floor_min floor_max _ < <(summary <"$figures/floor_$metric.mpv")
@@ -290,6 +279,10 @@ echo "rss_bench per load: ${open_s} s from a new stream to its first picture, ${
 fi
 
 echo
+if [ -e "$figures/probe_cpu_360p.ours" ]; then
+  read -r probe probe_min probe_max _ < <(cat "$figures"/probe_cpu_*.ours | summary)
+  echo "probe_cpu ours=$probe ours_min=$probe_min ours_max=$probe_max (CPU seconds of the window fit's FFmpeg probe per opened file, all three clips)"
+fi
 for metric in first_frame first_frame_p90 start_window next_file cpu_360p cpu_720p cpu_flv seek_keyframe seek_midgop \
   idle_paused idle_empty rss_100 convert convert_copy convert_batch; do
   which=median
