@@ -1,6 +1,7 @@
 #include "converter/ConverterForm.h"
 
 #include "shared/SpecialFolders.h"
+#include "tests/converter/ConverterTestSupport.h"
 #include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -34,16 +35,8 @@ struct RunRecord {
   bool marqueeDuringRun = false;
 };
 
-class ConversionRunTest : public ::testing::Test {
+class ConversionRunTest : public ConverterFoldersTest {
  protected:
-  void SetUp() override
-  {
-    media = home.path() + "/media";
-    music = home.path() + "/music";
-    QDir().mkpath(media);
-    QDir().mkpath(music);
-  }
-
   // Presses START and answers the result message; returns what the user saw.
   RunRecord Convert(TMainForm& form, const std::function<void(TMainForm&)>& duringRun = {})
   {
@@ -86,10 +79,6 @@ class ConversionRunTest : public ::testing::Test {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
-
-  ScopedTestHome home;
-  QString media;
-  QString music;
 };
 
 TEST_F(ConversionRunTest, FlvSoundBecomesAnMp3AtTheChosenRateLessTheSkippedSeconds)

@@ -93,35 +93,11 @@ class ManyVideosOnDesktopTest : public ::testing::Test {
     converter.start(kBuiltConverter, arguments);
   }
 
-  // Drags a file or folder from a window that offers it as a file manager does onto the window, and drops it
-  // once the window has said it takes it.
+  // Drops a file or folder on the window as a file manager does; the window takes a copy.
   void dragOnto(const QString& window, const QString& path)
   {
-    QProcess source;
-    source.setProcessEnvironment(session.environment());
-    source.start(QStringLiteral(KAVO_TEST_HELPER_DIR "/drag_source"), {path});
-    const QString sourceWindow = session.waitForWindow("^Drag Source$");
-    ASSERT_FALSE(sourceWindow.isEmpty());
-    const QRect from = session.geometry(sourceWindow);
-    const QRect to = session.geometry(window);
-    session.xdo({"mousemove", QString::number(from.center().x()), QString::number(from.center().y()), "mousedown", "1"});
-    for (int step = 1; step <= 10; ++step) {
-      const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
-      session.xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
-    }
-    QByteArray said;
-    ASSERT_TRUE(DesktopSession::LookUntil([&] {
-      said += source.readAllStandardOutput();
-      return said.contains("accepted");
-    }));
-    session.xdo({"mouseup", "1"});
-    EXPECT_TRUE(DesktopSession::LookUntil([&] {
-      said += source.readAllStandardOutput();
-      return said.contains("dropped ");
-    }));
+    const QByteArray said = session.dragFileOnto(window, path);
     EXPECT_TRUE(said.contains("dropped copy")) << said.toStdString();
-    source.kill();
-    source.waitForFinished();
   }
 
   DesktopSession session;

@@ -80,39 +80,16 @@ TEST_F(OpenFromOutsideTest, AFileDroppedFromAnotherProgramPlays)
   const QString window = session.waitForWindow("^Kavo FLV Player$");
   ASSERT_FALSE(window.isEmpty());
 
-  // A small program offers the file as a file manager does (a "file:" URL) when its window is pressed.
-  QProcess source;
-  source.setProcessEnvironment(session.environment());
-  source.start(QStringLiteral(KAVO_TEST_HELPER_DIR "/drag_source"), {video});
-  const QString sourceWindow = session.waitForWindow("^Drag Source$");
-  ASSERT_FALSE(sourceWindow.isEmpty());
-  const QRect from = session.geometry(sourceWindow);
-  const QRect to = session.geometry(window);
-  session.xdo({"mousemove", QString::number(from.center().x()), QString::number(from.center().y()), "mousedown", "1"});
-  for (int step = 1; step <= 10; ++step) {
-    const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
-    session.xdo({"mousemove", QString::number(at.x()), QString::number(at.y())});
-  }
-  // Released once the player has said it takes the file: a drop before that answer is no drop.
-  QByteArray said;
-  ASSERT_TRUE(DesktopSession::LookUntil([&] {
-    said += source.readAllStandardOutput();
-    return said.contains("accepted");
-  }));
-  session.xdo({"mouseup", "1"});
-  // The source proposed a move: the player takes a copy, and the user's file stays where it was.
-  EXPECT_TRUE(DesktopSession::LookUntil([&] {
-    said += source.readAllStandardOutput();
-    return said.contains("dropped ");
-  }));
+  // A small program offers the file as a file manager does and proposes a move: the player takes a copy,
+  // and the user's file stays where it was.
+  const QByteArray said = session.dragFileOnto(window, video);
+  EXPECT_TRUE(said.contains("accepted")) << said.toStdString();
   EXPECT_TRUE(said.contains("dropped copy")) << said.toStdString();
   EXPECT_TRUE(QFile::exists(video));
 
   EXPECT_EQ(session.waitForWindow("^dropped clip$"), window);
   EXPECT_TRUE(DesktopSession::LookUntil([&] { return session.geometry(window).size() == QSize(320, 240 + 74); }));
   EXPECT_TRUE(pictureShows(window));
-  source.kill();
-  source.waitForFinished();
 }
 
 TEST_F(OpenFromOutsideTest, AFileThatCannotBePlayedSaysSoInTheStatusBar)

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 
 QString BuiltPlayerPath()
@@ -62,6 +63,40 @@ bool DesktopSession::waitUntilGone(const QString& namePattern)
     return xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern})
         .isEmpty();
   });
+}
+
+QByteArray DesktopSession::dragFileOnto(const QString& window, const QString& path)
+{
+  QProcess source;
+  source.setProcessEnvironment(environment_);
+  source.start(QStringLiteral(KAVO_TEST_HELPER_DIR "/drag_source"), {path});
+  const QString sourceWindow = waitForWindow(QStringLiteral("^Drag Source$"));
+  QByteArray said;
+  if (!sourceWindow.isEmpty()) {
+    const QRect from = geometry(sourceWindow);
+    const QRect to = geometry(window);
+    xdo({QStringLiteral("mousemove"), QString::number(from.center().x()), QString::number(from.center().y()),
+         QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) {
+      const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
+      xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    }
+    // A drop before the window has answered is no drop.
+    const bool accepted = LookUntil([&] {
+      said += source.readAllStandardOutput();
+      return said.contains("accepted");
+    });
+    xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    if (accepted) {
+      LookUntil([&] {
+        said += source.readAllStandardOutput();
+        return said.contains("dropped ");
+      });
+    }
+  }
+  source.kill();
+  source.waitForFinished();
+  return said;
 }
 
 QString DesktopSession::activeWindow()

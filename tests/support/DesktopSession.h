@@ -47,6 +47,10 @@ class DesktopSession {
   // keys by their X names ("space", "shift+Right", "ctrl+o") to whatever window has the focus.
   void click(const QString& window, QPoint point, int button = 1, int repeat = 1);
   void key(const QString& keys);
+  // Drags the file or folder from a window that offers it as a file manager does (a "file:" URL, proposed
+  // as a move) onto the window with real input, releases it once the window has said it takes it, and
+  // returns what the drag source said ("accepted", then "dropped copy", "dropped move", ...).
+  QByteArray dragFileOnto(const QString& window, const QString& path);
 
   // A picture of the window ("root" for the whole screen).
   QImage screenshot(const QString& window);
