@@ -185,6 +185,7 @@ void BatchWindow::BuildLayout()
   controls->addWidget(skipFirst);
   controls->addWidget(SecondsSkipped);
   controls->addWidget(secondsWord);
+  controls->addSpacing(12);
   controls->addStretch(1);
   controls->addWidget(Remove);
   controls->addWidget(Start);
