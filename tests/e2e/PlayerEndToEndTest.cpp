@@ -33,7 +33,7 @@ TEST_F(PlayerEndToEndTest, OpensAVideoThroughItsDialogFitsTheWindowAndReplays)
   const QString dialog = session.waitForWindow("^Open$");
   ASSERT_FALSE(dialog.isEmpty());
   session.xdo({"type", "--window", dialog, "--delay", "5", video});
-  session.xdo({"key", "--window", dialog, "Return"});
+  session.keyClosing(dialog, "Return");
   ASSERT_EQ(session.waitForWindow("^wide clip$"), window);
 
   // The window's client area takes the frame size plus the movie's control bar and the button rows:
@@ -106,7 +106,7 @@ TEST_F(PlayerEndToEndTest, StartedThroughTheInstalledLinkFindsItsToolsInTheProgr
   const QString dialog = session.waitForWindow("^Open$");
   ASSERT_FALSE(dialog.isEmpty());
   session.xdo({"type", "--window", dialog, "--delay", "5", video});
-  session.xdo({"key", "--window", dialog, "Return"});
+  session.keyClosing(dialog, "Return");
   ASSERT_EQ(session.waitForWindow("^clip$"), window);
   // Fitted and settled: the window takes its new size and then its new place, and a click aimed at the
   // button between the two would miss it.
@@ -118,13 +118,8 @@ TEST_F(PlayerEndToEndTest, StartedThroughTheInstalledLinkFindsItsToolsInTheProgr
     return settled;
   })) << "no fit: FFmpeg not found";
 
-  // A click that reaches the button while the window is still being placed can be lost: a second one
-  // tells a lost click from a converter that cannot be started.
-  QString converter;
-  for (int attempt = 0; attempt < 2 && converter.isEmpty(); ++attempt) {
-    session.click(window, {165, session.geometry(window).height() - 49 + 15});
-    converter = session.waitForWindow("^clip\\.mp4$");
-  }
+  session.click(window, {165, session.geometry(window).height() - 49 + 15});
+  const QString converter = session.waitForWindow("^clip\\.mp4$");
   EXPECT_FALSE(converter.isEmpty()) << "the converter did not start";
   if (!converter.isEmpty()) {
     session.xdo({"windowclose", converter});

@@ -100,7 +100,7 @@ TEST(ScreenRefitTest, ASecondVideoOfTheSameSizeIsLaidOutAsTheFirst)
   const QString dialog = session.waitForWindow("^Open$");
   ASSERT_FALSE(dialog.isEmpty());
   session.xdo({"type", "--window", dialog, "--delay", "5", second});
-  session.xdo({"key", "--window", dialog, "Return"});
+  session.keyClosing(dialog, "Return");
   ASSERT_EQ(session.waitForWindow("^second$"), window);
   EXPECT_TRUE(laidOutForTheFrame(window));
   session.screenshot(window).save(session.home() + "/second.png");

@@ -52,7 +52,7 @@ TEST_F(SettingsOnDesktopTest, TheFolderChosenWithBrowseIsSaved)
   const QString folderDialog = session.waitForWindow("^Select Directory$");
   ASSERT_FALSE(folderDialog.isEmpty());
   session.xdo({"type", "--window", folderDialog, "--delay", "5", chosen});
-  session.xdo({"key", "--window", folderDialog, "Return"});
+  session.keyClosing(folderDialog, "Return");
   // The desktop may hand the activation back before the dialog is unmapped; a click meanwhile hits the dialog.
   ASSERT_TRUE(session.waitUntilGone("^Select Directory$"));
   ASSERT_TRUE(activeWindowIs(settings));
@@ -88,7 +88,7 @@ TEST_F(SettingsOnDesktopTest, ComingBackFromTheAboutBoxShowsTheSavedValuesAgain)
   session.click(settings, {220 + 37, 141 + 12});
   const QString about = session.waitForWindow("^Kavo FLV Player 1.0$");
   ASSERT_FALSE(about.isEmpty());
-  session.xdo({"key", "--window", about, "Escape"});
+  session.keyClosing(about, "Escape");
   ASSERT_TRUE(session.waitUntilGone("^Kavo FLV Player 1.0$"));
   ASSERT_TRUE(activeWindowIs(settings));
 

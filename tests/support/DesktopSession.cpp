@@ -124,6 +124,12 @@ void DesktopSession::key(const QString& keys)
   xdo({QStringLiteral("key"), keys});
 }
 
+void DesktopSession::keyClosing(const QString& window, const QString& keys)
+{
+  xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), window});
+  key(keys);
+}
+
 QImage DesktopSession::screenshot(const QString& window)
 {
   QProcess import;

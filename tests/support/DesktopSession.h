@@ -47,6 +47,10 @@ class DesktopSession {
   // keys by their X names ("space", "shift+Right", "ctrl+o") to whatever window has the focus.
   void click(const QString& window, QPoint point, int button = 1, int repeat = 1);
   void key(const QString& keys);
+  // Keys for one window that the press may close (a dialog's Return or Escape): the window is made active
+  // and the keys go through the X server's test extension. Sent to the window by its id, a press that
+  // closes it leaves the release with nowhere to go: the key stays held and repeats into the next window.
+  void keyClosing(const QString& window, const QString& keys);
   // Drags the file or folder from a window that offers it as a file manager does (a "file:" URL, proposed
   // as a move) onto the window with real input, releases it once the window has said it takes it, and
   // returns what the drag source said ("accepted", then "dropped copy", "dropped move", ...).
