@@ -1,17 +1,18 @@
 // A console program for the runner's tests. Modes:
-//   burst <bytes>   write <bytes> of a counting pattern to stderr at once, pause, write "|tail", exit 0
+//   burst <bytes> [<go>]
+//                   write <bytes> of a counting pattern to stderr at once, then "|tail", exit 0; given
+//                   the named pipe <go>, the tail waits until the test has opened it for writing and
+//                   closed it again
 //   stdout <text>   write <text> to stdout only
 //   lastwords       write "last words" to stderr and exit 3 at once
 //   args <file>     write each argument after <file> on its own line of <file>, with its length,
 //                   then create <file>.done
 //   nul             write "before", a zero byte and "after" to stderr
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
-#include <thread>
 
 int main(int argc, char** argv)
 {
@@ -19,7 +20,7 @@ int main(int argc, char** argv)
     return 2;
   }
   const std::string mode = argv[1];
-  if (mode == "burst" && argc == 3) {
+  if (mode == "burst" && (argc == 3 || argc == 4)) {
     const long bytes = std::strtol(argv[2], nullptr, 10);
     std::string data;
     data.reserve(static_cast<size_t>(bytes));
@@ -28,7 +29,11 @@ int main(int argc, char** argv)
     }
     std::fwrite(data.data(), 1, data.size(), stderr);
     std::fflush(stderr);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (argc == 4) {
+      // Opening a named pipe waits for its writer, reading it for the writer's end.
+      std::ifstream go(argv[3]);
+      go.get();
+    }
     std::fputs("|tail", stderr);
     return 0;
   }

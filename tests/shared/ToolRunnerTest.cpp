@@ -145,6 +145,10 @@ TEST(RunAndCapture, HooksSeeTheStartTheOutputAndTheEnd)
 
 TEST(RunAndCapture, ARunStartedDuringAnotherClearsTheTextAndTheOuterOneGoesOn)
 {
+  // The outer run's program holds its last words back until the inner run is over.
+  QTemporaryDir folder;
+  const QString go = folder.path() + "/go";
+  ASSERT_EQ(mkfifo(QFile::encodeName(go).constData(), 0600), 0);
   RunResult inner;
   QString afterInner;
   RunHooks outerHooks;
@@ -153,9 +157,11 @@ TEST(RunAndCapture, ARunStartedDuringAnotherClearsTheTextAndTheOuterOneGoesOn)
     QTimer::singleShot(0, [&] {
       inner = RunAndCapture(ChildCommand({"lastwords"}));
       afterInner = CapturedOutput;
+      QFile release(go);
+      release.open(QIODevice::WriteOnly);
     });
   };
-  const RunResult outer = RunAndCapture(ChildCommand({"burst", "1000"}), outerHooks);
+  const RunResult outer = RunAndCapture(ChildCommand({"burst", "1000", go}), outerHooks);
   EXPECT_TRUE(outer.started);
   EXPECT_EQ(outer.exitCode, 0);
   EXPECT_EQ(inner.exitCode, 3);
