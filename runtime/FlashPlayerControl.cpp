@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 
@@ -93,6 +94,11 @@ bool TFlashPlayerControl::LoadMovieFromStream(QIODevice* stream)
   flash::display::Stage& stage = next->stage();
   stage.setDisplayStateHandler([this, &stage](bool fullScreen) { return setFullScreen(fullScreen, stage); });
   stage.setRepaintHandler([this, &stage](const QRectF& area) { update(stage.viewTransform().mapRect(area).toAlignedRect()); });
+  stage.setImmediateRepaintHandler([this, &stage](const QRectF& area) {
+    if (!painting_ && isVisible() && updatesEnabled()) {
+      repaint(stage.viewTransform().mapRect(area).toAlignedRect());
+    }
+  });
   const bool wasFullScreen = fullScreen_;
   if (wasFullScreen) {
     leaveFullScreenWindow();  // a new movie starts in the normal display state
@@ -184,6 +190,7 @@ void TFlashPlayerControl::updateCursor()
 
 void TFlashPlayerControl::paintEvent(QPaintEvent* event)
 {
+  const QScopedValueRollback painting(painting_, true);
   QPainter painter(this);
   QColor backdrop = background_;
   if (!backdrop.isValid()) {

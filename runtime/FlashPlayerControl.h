@@ -109,6 +109,7 @@ class TFlashPlayerControl : public QWidget {
   QString movieError_;
   QString returnValue_;
   bool fullScreen_ = false;
+  bool painting_ = false;
   QPointer<QWidget> normalParent_;
   QRect normalGeometry_;
 };

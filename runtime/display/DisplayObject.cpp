@@ -216,15 +216,26 @@ void DisplayObject::paintUncovered(QPainter& painter, RepaintCover* cover) const
   painter.restore();
 }
 
-void DisplayObject::invalidate() const
+QRectF DisplayObject::areaToRepaint() const
 {
-  const Stage* stage = this->stage();
-  if (stage == nullptr || !showsOnStage()) {
-    return;
+  if (stage() == nullptr || !showsOnStage()) {
+    return {};
   }
   const QRectF area = getBounds(nullptr);
-  if (!area.isEmpty()) {
-    stage->invalidateArea(area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin));
+  return area.isEmpty() ? QRectF() : area.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin);
+}
+
+void DisplayObject::invalidate() const
+{
+  if (const QRectF area = areaToRepaint(); !area.isEmpty()) {
+    stage()->invalidateArea(area);
+  }
+}
+
+void DisplayObject::repaintNow() const
+{
+  if (const QRectF area = areaToRepaint(); !area.isEmpty()) {
+    stage()->repaintAreaNow(area);
   }
 }
 

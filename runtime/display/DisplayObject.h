@@ -77,6 +77,8 @@ class DisplayObject : public events::EventDispatcher {
 
   // Marks the object's area on the stage for repainting; nothing while it or a parent is hidden.
   void invalidate() const;
+  // Repaints the object's area on the stage at once, where the view can paint now.
+  void repaintNow() const;
   // Whether it and every parent are visible.
   bool showsOnStage() const;
 
@@ -95,6 +97,8 @@ class DisplayObject : public events::EventDispatcher {
   static constexpr double kEdgeMargin = 2;
 
   bool liesOutsideClip(const QPainter& painter) const;
+  // The object's stage area with its edge margin; empty when it has none or does not show.
+  QRectF areaToRepaint() const;
   void paintUncovered(QPainter& painter, RepaintCover* cover) const;
   template <class Value>
   void change(Value& field, Value value);

@@ -25,6 +25,16 @@ QPainterPath Outline(const QPainterPath& path, const QPen& pen)
   return stroker.createStroke(path);
 }
 
+// The area a path paints with a brush or a pen (a stroke reaches half its width beyond the path).
+QRectF PaintedBounds(const QPainterPath& path, const QBrush& brush, const QPen& pen)
+{
+  if (pen.style() != Qt::NoPen) {
+    const double half = qMax(pen.widthF(), 1.0) / 2;
+    return path.boundingRect().adjusted(-half, -half, half, half);
+  }
+  return brush.style() != Qt::NoBrush ? path.boundingRect() : QRectF();
+}
+
 }  // namespace
 
 void Graphics::clear()
@@ -157,7 +167,7 @@ void Graphics::flushFill()
   if (fill_.style() != Qt::NoBrush && !fillPath_.isEmpty()) {
     QPainterPath path = fillPath_;
     path.setFillRule(Qt::OddEvenFill);
-    items_.append(Item{path, fill_, Qt::NoPen});
+    items_.append(Item{path, fill_, Qt::NoPen, PaintedBounds(path, fill_, Qt::NoPen)});
   }
   fillPath_ = {};
   flushLine();
@@ -167,7 +177,7 @@ void Graphics::flushFill()
 void Graphics::flushLine()
 {
   if (pen_.style() != Qt::NoPen && !linePath_.isEmpty()) {
-    items_.append(Item{linePath_, Qt::NoBrush, pen_});
+    items_.append(Item{linePath_, Qt::NoBrush, pen_, PaintedBounds(linePath_, Qt::NoBrush, pen_)});
   }
   linePath_ = {};
 }
@@ -182,19 +192,11 @@ void Graphics::notify()
 QRectF Graphics::bounds() const
 {
   QRectF result;
-  auto add = [&result](const QPainterPath& path, const QBrush& brush, const QPen& pen) {
-    if (pen.style() != Qt::NoPen) {
-      const double half = qMax(pen.widthF(), 1.0) / 2;
-      result |= path.boundingRect().adjusted(-half, -half, half, half);
-    } else if (brush.style() != Qt::NoBrush) {
-      result |= path.boundingRect();
-    }
-  };
   for (const Item& item : items_) {
-    add(item.path, item.brush, item.pen);
+    result |= item.bounds;
   }
-  add(fillPath_, fill_, Qt::NoPen);
-  add(linePath_, Qt::NoBrush, pen_);
+  result |= PaintedBounds(fillPath_, fill_, Qt::NoPen);
+  result |= PaintedBounds(linePath_, Qt::NoBrush, pen_);
   return result;
 }
 

@@ -60,6 +60,7 @@ class Graphics {
     QPainterPath path;
     QBrush brush;
     QPen pen;
+    QRectF bounds;  // of what it paints, kept: a path's bounds are worked out point by point
   };
   void addShape(const QPainterPath& shape);
   void flushFill();

@@ -102,6 +102,13 @@ void Stage::invalidateArea(const QRectF& stageArea) const
   }
 }
 
+void Stage::repaintAreaNow(const QRectF& stageArea) const
+{
+  if (immediateRepaintHandler_) {
+    immediateRepaintHandler_(stageArea);
+  }
+}
+
 void Stage::wakeFrameClock() const
 {
   if (player_ != nullptr) {

@@ -73,6 +73,12 @@ class Stage : public DisplayObjectContainer {
   void displayStateChanged(bool fullScreen);
   // Stage-space areas that need painting are reported here.
   void setRepaintHandler(std::function<void(const QRectF&)> handler) { repaintHandler_ = std::move(handler); }
+  // Repaints a stage area before returning, where the view can paint now; otherwise nothing happens.
+  void setImmediateRepaintHandler(std::function<void(const QRectF&)> handler)
+  {
+    immediateRepaintHandler_ = std::move(handler);
+  }
+  void repaintAreaNow(const QRectF& stageArea) const;
   void invalidateArea(const QRectF& stageArea) const;
 
   void wakeFrameClock() const;
@@ -90,6 +96,7 @@ class Stage : public DisplayObjectContainer {
   MouseInput mouse_;
   std::function<bool(bool)> displayStateHandler_;
   std::function<void(const QRectF&)> repaintHandler_;
+  std::function<void(const QRectF&)> immediateRepaintHandler_;
 };
 
 }  // namespace flash::display

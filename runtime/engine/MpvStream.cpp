@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -315,6 +316,9 @@ void MpvStream::startOver(const QString& location, bool fromMemory)
   outputSize_ = {};
   frame_ = {};
   spare_ = {};
+  hasPicture_ = false;
+  pictureSize_ = {};
+  shownStraight_ = false;
   position_ = 0;
   metadataPending_ = false;
   metadata_.clear();
@@ -744,7 +748,7 @@ void MpvStream::renderFrame()
     }
     return;
   }
-  if (!newPicture && !frame_.isNull() && (targetSize_.isEmpty() || frame_.size() == targetSize_)) {
+  if (!newPicture && hasPicture_ && (targetSize_.isEmpty() || pictureSize_ == targetSize_)) {
     return;
   }
   if (metadataPending_) {
@@ -755,6 +759,14 @@ void MpvStream::renderFrame()
   const QSize size = Turned(targetSize_.isEmpty() ? videoSize_ : targetSize_, rotation);
   if (size.isEmpty()) {
     return;
+  }
+  if (paintStraight_ && rotation == 0) {
+    straightDue_ = true;
+    paintStraight_();
+    if (!std::exchange(straightDue_, false)) {
+      emit frameReady();
+      return;
+    }
   }
   // The picture no one holds any more is drawn over: a new one per picture would cost fresh pages of
   // memory each time. mpv's "bgr0" is the byte order of the screen's own format, so painting is a copy.
@@ -767,21 +779,75 @@ void MpvStream::renderFrame()
     } else {
       frame_ = spare_.transformed(QTransform().rotate(rotation));
     }
+    hasPicture_ = true;
+    pictureSize_ = frame_.size();
+    shownStraight_ = false;
     emit frameReady();
   }
 }
 
+QImage MpvStream::latestFrame()
+{
+  if (shownStraight_ && render_ != nullptr && !pictureSize_.isEmpty()) {
+    // mpv draws its current picture again when no new one waits.
+    if (spare_.size() != pictureSize_ || !spare_.isDetached()) {
+      spare_ = QImage(pictureSize_, QImage::Format_RGB32);
+    }
+    if (renderInto(spare_)) {
+      std::swap(frame_, spare_);
+      shownStraight_ = false;
+    }
+  }
+  return frame_;
+}
+
+void MpvStream::setStraightPainter(const void* owner, std::function<void()> paintNow)
+{
+  straightOwner_ = owner;
+  paintStraight_ = std::move(paintNow);
+}
+
+void MpvStream::dropStraightPainter(const void* owner)
+{
+  if (owner == straightOwner_) {
+    straightOwner_ = nullptr;
+    paintStraight_ = nullptr;
+  }
+}
+
+bool MpvStream::renderStraightInto(QImage& target, const QRect& area)
+{
+  if (render_ == nullptr || (!hasPicture_ && !straightDue_) || facts_.rotation != 0 || area.isEmpty() ||
+      target.format() != QImage::Format_RGB32 || !target.isDetached() || !target.rect().contains(area)) {
+    return false;
+  }
+  const size_t stride = static_cast<size_t>(target.bytesPerLine());
+  uchar* const start = target.bits() + static_cast<size_t>(area.top()) * stride + static_cast<size_t>(area.left()) * 4;
+  if (!renderInto(start, area.size(), stride)) {
+    return false;
+  }
+  straightDue_ = false;
+  hasPicture_ = true;
+  pictureSize_ = area.size();
+  shownStraight_ = true;
+  return true;
+}
+
 bool MpvStream::renderInto(QImage& image)
 {
-  int dimensions[2] = {image.width(), image.height()};
-  size_t stride = static_cast<size_t>(image.bytesPerLine());
+  return renderInto(image.bits(), image.size(), static_cast<size_t>(image.bytesPerLine()));
+}
+
+bool MpvStream::renderInto(uchar* pixels, QSize size, size_t stride)
+{
+  int dimensions[2] = {size.width(), size.height()};
   int blockForTargetTime = 0;
   char format[] = "bgr0";
   mpv_render_param parameters[] = {
       {MPV_RENDER_PARAM_SW_SIZE, dimensions},
       {MPV_RENDER_PARAM_SW_FORMAT, format},
       {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-      {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+      {MPV_RENDER_PARAM_SW_POINTER, pixels},
       {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},
       {MPV_RENDER_PARAM_INVALID, nullptr},
   };

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 struct mpv_event;
@@ -70,15 +71,31 @@ class MpvStream : public QObject {
   void setTargetSize(QSize size);
   // The size the pictures are shown at: pixel aspect and rotation applied; empty before it is known.
   QSize videoSize() const { return videoSize_; }
-  // The latest picture, or a null image before the first one.
-  QImage latestFrame() const { return frame_; }
+  // Whether a picture of the open file has been rendered, or waits to be drawn straight on the screen.
+  bool hasPicture() const { return hasPicture_ || straightDue_; }
+  // The size the latest picture was rendered at.
+  QSize pictureSize() const { return pictureSize_; }
+  // The latest picture, or a null image before the first one. A picture that went straight to the
+  // screen is rendered again for it.
+  QImage latestFrame();
+
+  // Lets pictures go straight into the screen's pixels, with no copy between: at each new picture
+  // `paintNow` is called, which is to repaint the picture's place at once and have renderStraightInto()
+  // draw it there. A picture it does not take goes to latestFrame() as without it. One owner at a time.
+  void setStraightPainter(const void* owner, std::function<void()> paintNow);
+  void dropStraightPainter(const void* owner);
+  const void* straightPainter() const { return straightOwner_; }
+  // Draws the current picture into `area` of `target` (RGB32, not shared); false when there is none yet.
+  bool renderStraightInto(QImage& target, const QRect& area);
+  // Whether the latest picture went straight to the screen rather than into latestFrame().
+  bool shownStraight() const { return shownStraight_; }
 
  signals:
   // A status code ("NetStream.Play.Start", ...) with its level ("status" or "error").
   void status(const QString& code, const QString& level);
   // The file's metadata: duration, width and height and every other name the file carries.
   void metadata(const QVariantMap& info);
-  // A new picture is in latestFrame().
+  // A new picture is in latestFrame(), or has been drawn straight on the screen (see shownStraight()).
   void frameReady();
   // The demuxer's cache changed: bytes of the stream arrived or were used.
   void dataArrived();
@@ -116,6 +133,7 @@ class MpvStream : public QObject {
   QVariantMap fileMetadata();
   void renderFrame();
   bool renderInto(QImage& image);
+  bool renderInto(uchar* pixels, QSize size, size_t stride);
   void setPause(bool paused);
   // Whether the events mpv reports now are about the file this stream asked for last.
   bool playingOwnFile() const { return open_ && expectedEntry_ >= 0 && currentEntry_ == expectedEntry_; }
@@ -152,6 +170,12 @@ class MpvStream : public QObject {
   bool metadataPending_ = false;
   QImage frame_;
   QImage spare_;  // the picture before frame_, drawn over by the next one
+  bool hasPicture_ = false;
+  QSize pictureSize_;
+  const void* straightOwner_ = nullptr;
+  std::function<void()> paintStraight_;
+  bool straightDue_ = false;    // a new picture waits for renderStraightInto()
+  bool shownStraight_ = false;  // the latest picture is on the screen only: frame_ is behind it
   QImage unseen_ = QImage(16, 16, QImage::Format_RGB32);  // where pictures not to be shown yet are taken
   bool open_ = false;
   bool loaded_ = false;   // the file is open

@@ -1,6 +1,7 @@
 #include "runtime/media/Video.h"
 
 #include "runtime/engine/MpvStream.h"
+#include "runtime/media/ScreenPixels.h"
 #include "runtime/net/NetStream.h"
 
 #include <QPainter>
@@ -17,6 +18,9 @@ Video::~Video()
 void Video::detach()
 {
   QObject::disconnect(frames_);
+  if (stream_) {
+    stream_->engine().dropStraightPainter(this);
+  }
   stream_.reset();
 }
 
@@ -25,8 +29,14 @@ void Video::attachNetStream(std::shared_ptr<net::NetStream> stream)
   detach();
   stream_ = std::move(stream);
   if (stream_) {
-    frames_ = QObject::connect(&stream_->engine(), &::engine::MpvStream::frameReady, &stream_->engine(),
-                               [this] { invalidate(); });
+    ::engine::MpvStream& engine = stream_->engine();
+    // A picture that went straight to the screen through this video has been painted already.
+    frames_ = QObject::connect(&engine, &::engine::MpvStream::frameReady, &engine, [this, &engine] {
+      if (!engine.shownStraight() || engine.straightPainter() != this) {
+        invalidate();
+      }
+    });
+    engine.setStraightPainter(this, [this] { repaintNow(); });
   }
   invalidate();
 }
@@ -52,8 +62,8 @@ QRectF Video::opaqueArea() const
   if (!stream_) {
     return {};
   }
-  const QImage frame = stream_->engine().latestFrame();
-  return !frame.isNull() && !frame.hasAlphaChannel() ? contentBounds() : QRectF();
+  // Pictures are rendered opaque (RGB32).
+  return stream_->engine().hasPicture() ? contentBounds() : QRectF();
 }
 
 void Video::paintContent(QPainter& painter) const
@@ -64,8 +74,16 @@ void Video::paintContent(QPainter& painter) const
   ::engine::MpvStream& engine = stream_->engine();
   // Pictures are rendered at the size they take on screen, so that drawing them is a plain copy.
   const QSize onScreen = painter.worldTransform().mapRect(contentBounds()).size().toSize();
-  if (!onScreen.isEmpty() && onScreen != engine.latestFrame().size()) {
+  if (!onScreen.isEmpty() && onScreen != engine.pictureSize()) {
     engine.setTargetSize(onScreen);
+  }
+  if (!engine.hasPicture()) {
+    return;
+  }
+  // Where the picture would be copied pixel for pixel, mpv draws it there itself.
+  if (const auto pixels = WritablePixelsUnder(painter, contentBounds());
+      pixels && pixels->area.size() == onScreen && engine.renderStraightInto(*pixels->image, pixels->area)) {
+    return;
   }
   const QImage frame = engine.latestFrame();
   if (frame.isNull()) {
