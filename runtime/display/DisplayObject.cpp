@@ -159,17 +159,12 @@ double DisplayObject::mouseY() const
   return stage != nullptr ? globalToLocal(stage->mouseInput().position()).y() : 0;
 }
 
-bool DisplayObject::liesOutsideClip(const QPainter& painter) const
+bool DisplayObject::liesOutsideClip(const QPainter& painter, const QRectF& local, const QTransform& localToDevice)
 {
-  if (!painter.hasClipping()) {
+  if (!painter.hasClipping() || local.isNull()) {
     return false;
   }
-  const QRectF local = localBounds();
-  if (local.isNull()) {
-    return false;
-  }
-  const QTransform toDevice = transform() * painter.worldTransform();
-  const QRectF onDevice = toDevice.mapRect(local).adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin);
+  const QRectF onDevice = localToDevice.mapRect(local).adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin);
   return !onDevice.intersects(painter.worldTransform().mapRect(painter.clipBoundingRect()));
 }
 
@@ -178,7 +173,12 @@ void DisplayObject::render(QPainter& painter, RepaintCover* cover) const
   if (cover != nullptr && cover->object == this) {
     cover->reached = true;
   }
-  if (!visible_ || alpha_ <= 0 || liesOutsideClip(painter)) {
+  if (!visible_ || alpha_ <= 0) {
+    return;
+  }
+  // A container is not passed over as a whole: its bounds would walk everything below it, at every level,
+  // and each of its children is tested on its own anyway.
+  if (!holdsChildren() && liesOutsideClip(painter, localBounds(), transform() * painter.worldTransform())) {
     return;
   }
   painter.save();
@@ -192,6 +192,9 @@ void DisplayObject::render(QPainter& painter, RepaintCover* cover) const
 void DisplayObject::paintUncovered(QPainter& painter, RepaintCover* cover) const
 {
   const QRectF own = contentBounds();
+  if (holdsChildren() && liesOutsideClip(painter, own, painter.worldTransform())) {
+    return;
+  }
   if (cover == nullptr || cover->reached || own.isNull()) {
     paintContent(painter);
     return;

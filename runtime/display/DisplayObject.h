@@ -87,6 +87,7 @@ class DisplayObject : public events::EventDispatcher {
   virtual bool hitsContent(QPointF /*local*/) const { return false; }
   virtual void paintContent(QPainter& /*painter*/) const {}
   virtual void paintChildren(QPainter& /*painter*/, RepaintCover* /*cover*/) const {}
+  virtual bool holdsChildren() const { return false; }
 
   events::EventDispatcher* eventParent() const override;
   void listenerAdded(const QString& type) override;
@@ -96,7 +97,8 @@ class DisplayObject : public events::EventDispatcher {
   // Antialiased edges reach into the next pixel: what an object draws lies within this margin of its bounds.
   static constexpr double kEdgeMargin = 2;
 
-  bool liesOutsideClip(const QPainter& painter) const;
+  // Whether `local`, drawn through `localToDevice`, lies wholly outside the painter's clip.
+  static bool liesOutsideClip(const QPainter& painter, const QRectF& local, const QTransform& localToDevice);
   // The object's stage area with its edge margin; empty when it has none or does not show.
   QRectF areaToRepaint() const;
   void paintUncovered(QPainter& painter, RepaintCover* cover) const;

@@ -43,6 +43,7 @@ class DisplayObjectContainer : public InteractiveObject {
 
  protected:
   void paintChildren(QPainter& painter, RepaintCover* cover) const override;
+  bool holdsChildren() const override { return !children_.empty(); }
 
  private:
   int indexOf(const DisplayObject* child) const;

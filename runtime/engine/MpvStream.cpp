@@ -319,6 +319,7 @@ void MpvStream::startOver(const QString& location, bool fromMemory)
   hasPicture_ = false;
   pictureSize_ = {};
   shownStraight_ = false;
+  picturesBeforeStraight_ = 0;
   position_ = 0;
   metadataPending_ = false;
   metadata_.clear();
@@ -760,13 +761,16 @@ void MpvStream::renderFrame()
   if (size.isEmpty()) {
     return;
   }
-  if (paintStraight_ && rotation == 0) {
+  if (paintStraight_ && rotation == 0 && --picturesBeforeStraight_ <= 0) {
     straightDue_ = true;
     paintStraight_();
     if (!std::exchange(straightDue_, false)) {
       emit frameReady();
       return;
     }
+    // Where the screen cannot take pictures straight (a widget over the picture, an odd format), the
+    // repaint just made showed the one before: the next tries come a second's pictures later.
+    picturesBeforeStraight_ = kPicturesBetweenStraightTries;
   }
   // The picture no one holds any more is drawn over: a new one per picture would cost fresh pages of
   // memory each time. mpv's "bgr0" is the byte order of the screen's own format, so painting is a copy.
@@ -818,12 +822,19 @@ void MpvStream::dropStraightPainter(const void* owner)
 bool MpvStream::renderStraightInto(QImage& target, const QRect& area)
 {
   if (render_ == nullptr || (!hasPicture_ && !straightDue_) || facts_.rotation != 0 || area.isEmpty() ||
-      target.format() != QImage::Format_RGB32 || !target.isDetached() || !target.rect().contains(area)) {
+      !target.isDetached() || !target.rect().contains(area)) {
+    return false;
+  }
+  // Both formats keep blue, green, red, then alpha in memory; a premultiplied one needs its alpha opaque.
+  const char* format = target.format() == QImage::Format_RGB32                   ? "bgr0"
+                       : target.format() == QImage::Format_ARGB32_Premultiplied ? "bgra"
+                                                                                : nullptr;
+  if (format == nullptr) {
     return false;
   }
   const size_t stride = static_cast<size_t>(target.bytesPerLine());
   uchar* const start = target.bits() + static_cast<size_t>(area.top()) * stride + static_cast<size_t>(area.left()) * 4;
-  if (!renderInto(start, area.size(), stride)) {
+  if (!renderInto(start, area.size(), stride, format)) {
     return false;
   }
   straightDue_ = false;
@@ -835,17 +846,17 @@ bool MpvStream::renderStraightInto(QImage& target, const QRect& area)
 
 bool MpvStream::renderInto(QImage& image)
 {
-  return renderInto(image.bits(), image.size(), static_cast<size_t>(image.bytesPerLine()));
+  return renderInto(image.bits(), image.size(), static_cast<size_t>(image.bytesPerLine()), "bgr0");
 }
 
-bool MpvStream::renderInto(uchar* pixels, QSize size, size_t stride)
+bool MpvStream::renderInto(uchar* pixels, QSize size, size_t stride, const char* pixelFormat)
 {
   int dimensions[2] = {size.width(), size.height()};
   int blockForTargetTime = 0;
-  char format[] = "bgr0";
+  QByteArray format(pixelFormat);
   mpv_render_param parameters[] = {
       {MPV_RENDER_PARAM_SW_SIZE, dimensions},
-      {MPV_RENDER_PARAM_SW_FORMAT, format},
+      {MPV_RENDER_PARAM_SW_FORMAT, format.data()},
       {MPV_RENDER_PARAM_SW_STRIDE, &stride},
       {MPV_RENDER_PARAM_SW_POINTER, pixels},
       {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},

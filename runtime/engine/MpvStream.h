@@ -85,7 +85,8 @@ class MpvStream : public QObject {
   void setStraightPainter(const void* owner, std::function<void()> paintNow);
   void dropStraightPainter(const void* owner);
   const void* straightPainter() const { return straightOwner_; }
-  // Draws the current picture into `area` of `target` (RGB32, not shared); false when there is none yet.
+  // Draws the current picture into `area` of `target` (RGB32 or premultiplied ARGB32, not shared); false
+  // when there is none yet.
   bool renderStraightInto(QImage& target, const QRect& area);
   // Whether the latest picture went straight to the screen rather than into latestFrame().
   bool shownStraight() const { return shownStraight_; }
@@ -133,7 +134,7 @@ class MpvStream : public QObject {
   QVariantMap fileMetadata();
   void renderFrame();
   bool renderInto(QImage& image);
-  bool renderInto(uchar* pixels, QSize size, size_t stride);
+  bool renderInto(uchar* pixels, QSize size, size_t stride, const char* pixelFormat);
   void setPause(bool paused);
   // Whether the events mpv reports now are about the file this stream asked for last.
   bool playingOwnFile() const { return open_ && expectedEntry_ >= 0 && currentEntry_ == expectedEntry_; }
@@ -176,6 +177,8 @@ class MpvStream : public QObject {
   std::function<void()> paintStraight_;
   bool straightDue_ = false;    // a new picture waits for renderStraightInto()
   bool shownStraight_ = false;  // the latest picture is on the screen only: frame_ is behind it
+  static constexpr int kPicturesBetweenStraightTries = 25;
+  int picturesBeforeStraight_ = 0;
   QImage unseen_ = QImage(16, 16, QImage::Format_RGB32);  // where pictures not to be shown yet are taken
   bool open_ = false;
   bool loaded_ = false;   // the file is open

@@ -24,7 +24,9 @@ std::optional<ScreenPixels> WritablePixelsUnder(const QPainter& painter, const Q
     return std::nullopt;
   }
   auto* const image = static_cast<QImage*>(engine->paintDevice());
-  if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1 || !image->isDetached()) {
+  const bool screenFormat =
+      image->format() == QImage::Format_RGB32 || image->format() == QImage::Format_ARGB32_Premultiplied;
+  if (!screenFormat || image->devicePixelRatio() != 1 || !image->isDetached()) {
     return std::nullopt;
   }
   if (painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver) {

@@ -11,8 +11,8 @@ class QPainter;
 namespace flash::media {
 
 // Pixels of the image a painter paints into, where a picture may be written directly instead of being
-// drawn: the painter would put an opaque RGB32 picture there as a plain copy, and all of the area lies
-// within what the painter may paint now.
+// drawn: the painter would put an opaque picture there as a plain copy (an RGB32 or premultiplied ARGB32
+// image at its size), and all of the area lies within what the painter may paint now.
 struct ScreenPixels {
   QImage* image = nullptr;
   QRect area;  // in the image's pixels

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -123,6 +124,22 @@ TEST_F(StraightPictureTest, PicturesGoStraightIntoTheWindowAtTheVideosPlaceAndNo
   const QImage grabbed = control->grab().toImage();
   EXPECT_TRUE(IsClipRed(grabbed.pixelColor(box.center() - QPoint(7, 11))));
   EXPECT_FALSE(IsClipRed(grabbed.pixelColor(5, 5)));
+
+  // Into a premultiplied image the picture goes straight too, opaque.
+  EXPECT_FALSE(engine().latestFrame().isNull());
+  EXPECT_FALSE(engine().shownStraight());  // the picture asked for is in latestFrame() now
+  QImage premultiplied(360, 300, QImage::Format_ARGB32_Premultiplied);
+  premultiplied.fill(Qt::transparent);
+  {
+    QPainter painter(&premultiplied);
+    movie().video->render(painter);  // at (20, 30), 320x240
+  }
+  EXPECT_TRUE(engine().shownStraight());
+  EXPECT_EQ(premultiplied.pixelColor(19, 29).alpha(), 0);
+  for (const QPoint inside : {QPoint(20, 30), QPoint(200, 150), QPoint(339, 30)}) {
+    EXPECT_TRUE(IsClipRed(premultiplied.pixelColor(inside))) << inside.x() << "," << inside.y();
+    EXPECT_EQ(premultiplied.pixelColor(inside).alpha(), 255) << inside.x() << "," << inside.y();
+  }
 }
 
 TEST_F(StraightPictureTest, AWidgetOverThePictureKeepsItsPixels)
