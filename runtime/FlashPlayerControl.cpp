@@ -6,6 +6,7 @@
 #include "runtime/display/RepaintCover.h"
 #include "runtime/swf/SwfReader.h"
 
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -13,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <utility>
 
@@ -29,6 +31,34 @@ QUrl BaseFolderUrl(const QString& base)
     url.setPath(url.path() + QLatin1Char('/'));
   }
   return url;
+}
+
+// Whether a widget is shown over `area` of `widget` (in its coordinates): one of its children, or a widget
+// stacked above it or above one of its parents, up to its window.
+bool WidgetsLieOver(const QWidget& widget, const QRect& area)
+{
+  const auto anyReaches = [](const QObjectList& objects, qsizetype from, const QRect& inParent) {
+    for (qsizetype index = from; index < objects.size(); ++index) {
+      const auto* other = qobject_cast<const QWidget*>(objects[index]);
+      if (other != nullptr && !other->isWindow() && other->isVisible() && other->geometry().intersects(inParent)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (anyReaches(widget.children(), 0, area)) {
+    return true;
+  }
+  QRect inParent = area.translated(widget.pos());
+  for (const QWidget* child = &widget; !child->isWindow() && child->parentWidget() != nullptr;
+       child = child->parentWidget()) {
+    const QObjectList& siblings = child->parentWidget()->children();
+    if (anyReaches(siblings, siblings.indexOf(child) + 1, inParent)) {
+      return true;
+    }
+    inParent.translate(child->parentWidget()->pos());
+  }
+  return false;
 }
 
 }  // namespace
@@ -94,6 +124,9 @@ bool TFlashPlayerControl::LoadMovieFromStream(QIODevice* stream)
   flash::display::Stage& stage = next->stage();
   stage.setDisplayStateHandler([this, &stage](bool fullScreen) { return setFullScreen(fullScreen, stage); });
   stage.setRepaintHandler([this, &stage](const QRectF& area) { update(stage.viewTransform().mapRect(area).toAlignedRect()); });
+  stage.setPictureRepaintHandler(
+      [this](const flash::display::DisplayObject& object, const QRectF& area,
+             const flash::display::Stage::PictureDrawing& draw) { return repaintPictureAlone(object, area, draw); });
   stage.setImmediateRepaintHandler([this, &stage](const QRectF& area) {
     if (!painting_ && isVisible() && updatesEnabled()) {
       repaint(stage.viewTransform().mapRect(area).toAlignedRect());
@@ -186,6 +219,41 @@ void TFlashPlayerControl::updateCursor()
 {
   const bool hand = player_ && player_->stage().mouseInput().showsHandCursor();
   setCursor(hand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool TFlashPlayerControl::repaintPictureAlone(const flash::display::DisplayObject& object, const QRectF& stageArea,
+                                              const flash::display::Stage::PictureDrawing& draw)
+{
+  QWidget* const top = window();
+  QWindow* const handle = top->windowHandle();
+  QBackingStore* const store = top->backingStore();
+  if (!player_ || painting_ || !isVisible() || !updatesEnabled() || handle == nullptr || !handle->isExposed() ||
+      store == nullptr || !qFuzzyCompare(top->devicePixelRatioF(), 1.0)) {
+    return false;
+  }
+  // Only where the object's picture is all that shows there: it hides what lies under it, nothing of the
+  // movie is painted over it, and no other widget lies over it.
+  const flash::display::Stage& stage = player_->stage();
+  const QTransform view = stage.viewTransform();
+  const QRectF onDevice = view.mapRect(stageArea);
+  const QRect area(onDevice.topLeft().toPoint(), onDevice.size().toSize());
+  if (area.isEmpty() || !rect().contains(area) || flash::display::FindRepaintCover(stage, view).object != &object ||
+      flash::display::SomethingPaintedOver(stage, view, object, area)) {
+    return false;
+  }
+  if (WidgetsLieOver(*this, area)) {
+    return false;
+  }
+  const QRect inWindow = area.translated(mapTo(top, QPoint(0, 0)));
+  store->beginPaint(QRegion(inWindow));
+  QPaintDevice* const device = store->paintDevice();
+  const bool drawn = device != nullptr && device->devType() == QInternal::Image &&
+                     draw(*static_cast<QImage*>(device), inWindow);
+  store->endPaint();
+  if (drawn) {
+    store->flush(QRegion(inWindow), handle);
+  }
+  return drawn;
 }
 
 void TFlashPlayerControl::paintEvent(QPaintEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "runtime/MovieClassRegistry.h"
+#include "runtime/display/Stage.h"
 #include "runtime/engine/EnginePool.h"
 #include "runtime/utils/Clock.h"
 
@@ -95,6 +96,10 @@ class TFlashPlayerControl : public QWidget {
   QPointF toStage(QPointF viewPoint) const;
   void updateCursor();
   void retire(std::unique_ptr<flash::Player> player);
+  // A new picture of a movie's video put on the screen without a repaint of the control, where nothing
+  // else shows over it: drawn by `draw` into the window's backing store and flushed. False when not done.
+  bool repaintPictureAlone(const flash::display::DisplayObject& object, const QRectF& stageArea,
+                           const flash::display::Stage::PictureDrawing& draw);
 
   bool allowFullscreen_ = false;
   QColor background_;

@@ -39,7 +39,41 @@ void Search(const DisplayObject& object, const QTransform& parentToDevice, doubl
   }
 }
 
+// Walks in painting order; `passed` turns true at `object`.
+bool ReachesOver(const DisplayObject& node, const QTransform& parentToDevice, const DisplayObject& object,
+                 const QRect& area, bool& passed)
+{
+  if (!node.visible() || node.alpha() <= 0) {
+    return false;
+  }
+  const QTransform toDevice = node.transform() * parentToDevice;
+  const auto* container = dynamic_cast<const DisplayObjectContainer*>(&node);
+  if (passed) {
+    // Antialiased edges reach a pixel beyond the bounds.
+    return toDevice.mapRect(node.localBounds()).adjusted(-2, -2, 2, 2).intersects(QRectF(area));
+  }
+  if (&node == &object) {
+    passed = true;
+    return container != nullptr && !container->children().empty();
+  }
+  if (container != nullptr) {
+    for (const auto& child : container->children()) {
+      if (ReachesOver(*child, toDevice, object, area, passed)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
+
+bool SomethingPaintedOver(const DisplayObject& root, const QTransform& rootToDevice, const DisplayObject& object,
+                          const QRect& area)
+{
+  bool passed = false;
+  return ReachesOver(root, rootToDevice, object, area, passed) || !passed;
+}
 
 RepaintCover FindRepaintCover(const DisplayObject& root, const QTransform& rootToDevice)
 {

@@ -19,4 +19,9 @@ struct RepaintCover {
 // device pixels) that paints an opaque area; none when nothing does.
 RepaintCover FindRepaintCover(const DisplayObject& root, const QTransform& rootToDevice);
 
+// Whether anything painted after `object` (below `root`, as FindRepaintCover walks it) may reach into
+// `area` (device pixels); children of `object` count as painted after it.
+bool SomethingPaintedOver(const DisplayObject& root, const QTransform& rootToDevice, const DisplayObject& object,
+                          const QRect& area);
+
 }  // namespace flash::display

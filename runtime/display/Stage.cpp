@@ -109,6 +109,11 @@ void Stage::repaintAreaNow(const QRectF& stageArea) const
   }
 }
 
+bool Stage::repaintPictureAlone(const DisplayObject& object, const QRectF& stageArea, const PictureDrawing& draw) const
+{
+  return pictureRepaintHandler_ && pictureRepaintHandler_(object, stageArea, draw);
+}
+
 void Stage::wakeFrameClock() const
 {
   if (player_ != nullptr) {

@@ -3,6 +3,8 @@
 #include "runtime/display/DisplayObjectContainer.h"
 #include "runtime/display/MouseInput.h"
 
+#include <QImage>
+#include <QRect>
 #include <QSize>
 
 #include <functional>
@@ -79,6 +81,16 @@ class Stage : public DisplayObjectContainer {
     immediateRepaintHandler_ = std::move(handler);
   }
   void repaintAreaNow(const QRectF& stageArea) const;
+  // Draws a picture into the pixels of the view's own image (the image, the area in its pixels).
+  using PictureDrawing = std::function<bool(QImage&, const QRect&)>;
+  // Puts `object`'s picture on the view at once without repainting anything else, where nothing else shows
+  // in its `stageArea`; false when the view repainted nothing.
+  void setPictureRepaintHandler(
+      std::function<bool(const DisplayObject& object, const QRectF& stageArea, const PictureDrawing& draw)> handler)
+  {
+    pictureRepaintHandler_ = std::move(handler);
+  }
+  bool repaintPictureAlone(const DisplayObject& object, const QRectF& stageArea, const PictureDrawing& draw) const;
   void invalidateArea(const QRectF& stageArea) const;
 
   void wakeFrameClock() const;
@@ -97,6 +109,7 @@ class Stage : public DisplayObjectContainer {
   std::function<bool(bool)> displayStateHandler_;
   std::function<void(const QRectF&)> repaintHandler_;
   std::function<void(const QRectF&)> immediateRepaintHandler_;
+  std::function<bool(const DisplayObject&, const QRectF&, const PictureDrawing&)> pictureRepaintHandler_;
 };
 
 }  // namespace flash::display

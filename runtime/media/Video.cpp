@@ -1,6 +1,7 @@
 #include "runtime/media/Video.h"
 
 #include "runtime/engine/MpvStream.h"
+#include "runtime/display/Stage.h"
 #include "runtime/media/ScreenPixels.h"
 #include "runtime/net/NetStream.h"
 
@@ -36,7 +37,11 @@ void Video::attachNetStream(std::shared_ptr<net::NetStream> stream)
         invalidate();
       }
     });
-    engine.setStraightPainter(this, [this] { repaintNow(); });
+    engine.setStraightPainter(this, [this] {
+      if (!repaintPictureAlone()) {
+        repaintNow();
+      }
+    });
   }
   invalidate();
 }
@@ -55,6 +60,18 @@ int Video::videoWidth() const
 int Video::videoHeight() const
 {
   return stream_ ? stream_->engine().videoSize().height() : 0;
+}
+
+bool Video::repaintPictureAlone() const
+{
+  const display::Stage* stage = this->stage();
+  if (stage == nullptr || !stream_ || !showsOnStage()) {
+    return false;
+  }
+  ::engine::MpvStream& engine = stream_->engine();
+  return stage->repaintPictureAlone(*this, getBounds(nullptr), [&engine](QImage& image, const QRect& area) {
+    return engine.renderStraightInto(image, area);
+  });
 }
 
 QRectF Video::opaqueArea() const

@@ -34,6 +34,8 @@ class Video : public display::DisplayObject {
 
  private:
   void detach();
+  // Puts the new picture on the screen by itself, where nothing else shows over it; false when it could not.
+  bool repaintPictureAlone() const;
 
   int width_;
   int height_;

@@ -96,6 +96,20 @@ class StraightPictureTest : public ::testing::Test {
   int frames = 0;
 };
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override
+  {
+    paints += event->type() == QEvent::Paint ? 1 : 0;
+    return false;
+  }
+};
+
 bool IsClipRed(const QColor& colour)
 {
   return colour.saturation() > 200 && colour.value() > 200 && HueClockBlock(colour) == 0;
@@ -105,8 +119,13 @@ bool IsClipRed(const QColor& colour)
 
 TEST_F(StraightPictureTest, PicturesGoStraightIntoTheWindowAtTheVideosPlaceAndNowhereElse)
 {
+  PaintCounter counter(*control);
   ASSERT_TRUE(WaitForFrames(5));
   EXPECT_TRUE(engine().shownStraight());
+  // With nothing over the picture, new pictures are put on the screen without repainting the control.
+  const int paintsBefore = counter.paints;
+  ASSERT_TRUE(WaitForFrames(10));
+  EXPECT_LE(counter.paints - paintsBefore, 2);
   // The video's box on the window: the control's corner (7, 11) plus the video's place (20, 30).
   const QRect box(27, 41, 320, 240);
   QImage shown = OnScreen();
@@ -158,4 +177,20 @@ TEST_F(StraightPictureTest, AWidgetOverThePictureKeepsItsPixels)
   }
   EXPECT_TRUE(IsClipRed(shown.pixelColor(200, 200)));
   EXPECT_TRUE(IsClipRed(shown.pixelColor(99, 99)));
+}
+
+TEST_F(StraightPictureTest, WhatTheMoviePaintsOverThePictureStays)
+{
+  auto square = std::make_shared<flash::display::Sprite>();
+  square->graphics().beginFill(0x0000FF);
+  square->graphics().drawRect(100, 100, 40, 30);
+  square->graphics().endFill();
+  movie().addChild(square);
+  ASSERT_TRUE(WaitForFrames(8));
+  const QImage shown = OnScreen();
+  // The movie's (100, 100) lies at (107, 111) in the window.
+  for (const QPoint over : {QPoint(107, 111), QPoint(146, 140), QPoint(126, 125)}) {
+    EXPECT_EQ(shown.pixelColor(over).name(), "#0000ff") << over.x() << "," << over.y();
+  }
+  EXPECT_TRUE(IsClipRed(shown.pixelColor(200, 200)));
 }

@@ -52,9 +52,25 @@ QString DesktopSession::xdo(const QStringList& arguments, int timeoutMs)
 
 QString DesktopSession::waitForWindow(const QString& namePattern)
 {
-  return xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-              QStringLiteral("--name"), namePattern})
-      .section(QLatin1Char('\n'), 0, 0);
+  // Short searches one after another rather than one long "search --sync": a search that goes astray
+  // (a window closing under it, a slow start) costs one look, not the whole wait.
+  QString found;
+  const bool shown = LookUntil(
+      [&] {
+        found = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), namePattern},
+                    5000)
+                    .section(QLatin1Char('\n'), 0, 0);
+        return !found.isEmpty();
+      },
+      30000);
+  if (!shown) {
+    const QString names = xdo({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+                               QStringLiteral("."), QStringLiteral("getwindowname"), QStringLiteral("%@")});
+    qWarning("No visible window is named like %s; the visible ones: %s; the player is %s", qPrintable(namePattern),
+             qPrintable(QString(names).replace(QLatin1Char('\n'), QLatin1String(" | "))),
+             player_.state() == QProcess::Running ? "running" : "not running");
+  }
+  return found;
 }
 
 bool DesktopSession::waitUntilGone(const QString& namePattern)
