@@ -237,11 +237,8 @@ bool TFlashPlayerControl::repaintPictureAlone(const flash::display::DisplayObjec
   const QTransform view = stage.viewTransform();
   const QRectF onDevice = view.mapRect(stageArea);
   const QRect area(onDevice.topLeft().toPoint(), onDevice.size().toSize());
-  if (area.isEmpty() || !rect().contains(area) || flash::display::FindRepaintCover(stage, view).object != &object ||
-      flash::display::SomethingPaintedOver(stage, view, object, area)) {
-    return false;
-  }
-  if (WidgetsLieOver(*this, area)) {
+  if (area.isEmpty() || !rect().contains(area) || !flash::display::ShowsAlone(stage, view, object, area) ||
+      WidgetsLieOver(*this, area)) {
     return false;
   }
   const QRect inWindow = area.translated(mapTo(top, QPoint(0, 0)));

@@ -39,40 +39,43 @@ void Search(const DisplayObject& object, const QTransform& parentToDevice, doubl
   }
 }
 
-// Walks in painting order; `passed` turns true at `object`.
-bool ReachesOver(const DisplayObject& node, const QTransform& parentToDevice, const DisplayObject& object,
-                 const QRect& area, bool& passed)
+// Walks in painting order, as Search does; `reached` turns true at `object`. False as soon as `object` turns
+// out not to cover its place opaquely or something painted after it reaches into `area`.
+bool NothingOver(const DisplayObject& node, const QTransform& parentToDevice, double parentAlpha,
+                 const DisplayObject& object, const QRect& area, bool& reached)
 {
   if (!node.visible() || node.alpha() <= 0) {
-    return false;
+    return true;
   }
   const QTransform toDevice = node.transform() * parentToDevice;
+  const double alpha = parentAlpha * node.alpha();
   const auto* container = dynamic_cast<const DisplayObjectContainer*>(&node);
-  if (passed) {
+  if (reached) {
     // Antialiased edges reach a pixel beyond the bounds.
-    return toDevice.mapRect(node.localBounds()).adjusted(-2, -2, 2, 2).intersects(QRectF(area));
+    return !toDevice.mapRect(node.localBounds()).adjusted(-2, -2, 2, 2).intersects(QRectF(area));
   }
   if (&node == &object) {
-    passed = true;
-    return container != nullptr && !container->children().empty();
+    reached = true;
+    const bool childless = container == nullptr || container->children().empty();
+    return childless && alpha >= 1 && toDevice.type() <= QTransform::TxScale && !node.opaqueArea().isEmpty();
   }
   if (container != nullptr) {
     for (const auto& child : container->children()) {
-      if (ReachesOver(*child, toDevice, object, area, passed)) {
-        return true;
+      if (!NothingOver(*child, toDevice, alpha, object, area, reached)) {
+        return false;
       }
     }
   }
-  return false;
+  return true;
 }
 
 }  // namespace
 
-bool SomethingPaintedOver(const DisplayObject& root, const QTransform& rootToDevice, const DisplayObject& object,
-                          const QRect& area)
+bool ShowsAlone(const DisplayObject& root, const QTransform& rootToDevice, const DisplayObject& object,
+                const QRect& area)
 {
-  bool passed = false;
-  return ReachesOver(root, rootToDevice, object, area, passed) || !passed;
+  bool reached = false;
+  return NothingOver(root, rootToDevice, 1, object, area, reached) && reached;
 }
 
 RepaintCover FindRepaintCover(const DisplayObject& root, const QTransform& rootToDevice)

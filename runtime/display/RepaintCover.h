@@ -19,9 +19,9 @@ struct RepaintCover {
 // device pixels) that paints an opaque area; none when nothing does.
 RepaintCover FindRepaintCover(const DisplayObject& root, const QTransform& rootToDevice);
 
-// Whether anything painted after `object` (below `root`, as FindRepaintCover walks it) may reach into
-// `area` (device pixels); children of `object` count as painted after it.
-bool SomethingPaintedOver(const DisplayObject& root, const QTransform& rootToDevice, const DisplayObject& object,
-                          const QRect& area);
+// Whether `object` (below `root`, as FindRepaintCover walks it) is all that shows in `area` (device
+// pixels): it paints its place opaquely, has no children, and nothing painted after it reaches into `area`.
+bool ShowsAlone(const DisplayObject& root, const QTransform& rootToDevice, const DisplayObject& object,
+                const QRect& area);
 
 }  // namespace flash::display

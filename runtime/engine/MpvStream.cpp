@@ -772,12 +772,8 @@ void MpvStream::renderFrame()
     // repaint just made showed the one before: the next tries come a second's pictures later.
     picturesBeforeStraight_ = kPicturesBetweenStraightTries;
   }
-  // The picture no one holds any more is drawn over: a new one per picture would cost fresh pages of
-  // memory each time. mpv's "bgr0" is the byte order of the screen's own format, so painting is a copy.
-  if (spare_.size() != size || !spare_.isDetached()) {
-    spare_ = QImage(size, QImage::Format_RGB32);
-  }
-  if (renderInto(spare_)) {
+  // mpv's "bgr0" is the byte order of the screen's own format, so painting is a copy.
+  if (renderInto(spareOfSize(size))) {
     if (rotation == 0) {
       std::swap(frame_, spare_);
     } else {
@@ -790,14 +786,19 @@ void MpvStream::renderFrame()
   }
 }
 
+QImage& MpvStream::spareOfSize(QSize size)
+{
+  if (spare_.size() != size || !spare_.isDetached()) {
+    spare_ = QImage(size, QImage::Format_RGB32);
+  }
+  return spare_;
+}
+
 QImage MpvStream::latestFrame()
 {
   if (shownStraight_ && render_ != nullptr && !pictureSize_.isEmpty()) {
     // mpv draws its current picture again when no new one waits.
-    if (spare_.size() != pictureSize_ || !spare_.isDetached()) {
-      spare_ = QImage(pictureSize_, QImage::Format_RGB32);
-    }
-    if (renderInto(spare_)) {
+    if (renderInto(spareOfSize(pictureSize_))) {
       std::swap(frame_, spare_);
       shownStraight_ = false;
     }
@@ -853,10 +854,9 @@ bool MpvStream::renderInto(uchar* pixels, QSize size, size_t stride, const char*
 {
   int dimensions[2] = {size.width(), size.height()};
   int blockForTargetTime = 0;
-  QByteArray format(pixelFormat);
   mpv_render_param parameters[] = {
       {MPV_RENDER_PARAM_SW_SIZE, dimensions},
-      {MPV_RENDER_PARAM_SW_FORMAT, format.data()},
+      {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>(pixelFormat)},  // only read
       {MPV_RENDER_PARAM_SW_STRIDE, &stride},
       {MPV_RENDER_PARAM_SW_POINTER, pixels},
       {MPV_RENDER_PARAM_BLOCK_FOR_TARGET_TIME, &blockForTargetTime},

@@ -134,6 +134,9 @@ class MpvStream : public QObject {
   QVariantMap fileMetadata();
   void renderFrame();
   bool renderInto(QImage& image);
+  // The picture no one holds any more, to be drawn over: a new one per picture would cost fresh pages of
+  // memory each time.
+  QImage& spareOfSize(QSize size);
   bool renderInto(uchar* pixels, QSize size, size_t stride, const char* pixelFormat);
   void setPause(bool paused);
   // Whether the events mpv reports now are about the file this stream asked for last.
