@@ -237,7 +237,7 @@ bool TFlashPlayerControl::repaintPictureAlone(const flash::display::DisplayObjec
   const QTransform view = stage.viewTransform();
   const QRectF onDevice = view.mapRect(stageArea);
   const QRect area(onDevice.topLeft().toPoint(), onDevice.size().toSize());
-  if (area.isEmpty() || !rect().contains(area) || !flash::display::ShowsAlone(stage, view, object, area) ||
+  if (area.isEmpty() || !rect().contains(area) || !stage.showsAlone(object, view, area) ||
       WidgetsLieOver(*this, area)) {
     return false;
   }

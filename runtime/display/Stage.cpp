@@ -2,6 +2,7 @@
 
 #include "runtime/Player.h"
 #include "runtime/Trace.h"
+#include "runtime/display/RepaintCover.h"
 #include "runtime/events/FullScreenEvent.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ void Stage::displayStateChanged(bool fullScreen)
 
 void Stage::invalidateArea(const QRectF& stageArea) const
 {
+  ++changes_;
   if (repaintHandler_) {
     repaintHandler_(stageArea);
   }
@@ -112,6 +114,15 @@ void Stage::repaintAreaNow(const QRectF& stageArea) const
 bool Stage::repaintPictureAlone(const DisplayObject& object, const QRectF& stageArea, const PictureDrawing& draw) const
 {
   return pictureRepaintHandler_ && pictureRepaintHandler_(object, stageArea, draw);
+}
+
+bool Stage::showsAlone(const DisplayObject& object, const QTransform& view, const QRect& area) const
+{
+  if (!aloneAnswer_ || aloneAnswer_->object != &object || aloneAnswer_->view != view || aloneAnswer_->area != area ||
+      aloneAnswer_->changes != changes_) {
+    aloneAnswer_ = AloneAnswer{&object, view, area, changes_, ShowsAlone(*this, view, object, area)};
+  }
+  return aloneAnswer_->alone;
 }
 
 void Stage::wakeFrameClock() const

@@ -6,8 +6,11 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QTransform>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace flash {
 class Player;
@@ -92,6 +95,9 @@ class Stage : public DisplayObjectContainer {
   }
   bool repaintPictureAlone(const DisplayObject& object, const QRectF& stageArea, const PictureDrawing& draw) const;
   void invalidateArea(const QRectF& stageArea) const;
+  // Whether `object`'s picture is all that shows in `area` of the view (see ShowsAlone). Asked at every
+  // picture of a video, so the answer is kept until something on the stage changes.
+  bool showsAlone(const DisplayObject& object, const QTransform& view, const QRect& area) const;
 
   void wakeFrameClock() const;
 
@@ -110,6 +116,17 @@ class Stage : public DisplayObjectContainer {
   std::function<void(const QRectF&)> repaintHandler_;
   std::function<void(const QRectF&)> immediateRepaintHandler_;
   std::function<bool(const DisplayObject&, const QRectF&, const PictureDrawing&)> pictureRepaintHandler_;
+
+  struct AloneAnswer {
+    const DisplayObject* object = nullptr;
+    QTransform view;
+    QRect area;
+    std::uint64_t changes = 0;
+    bool alone = false;
+  };
+  // Counts the changes of what the stage shows.
+  mutable std::uint64_t changes_ = 0;
+  mutable std::optional<AloneAnswer> aloneAnswer_;
 };
 
 }  // namespace flash::display

@@ -99,7 +99,6 @@ MpvCore::Started MpvCore::Start()
   mpv_observe_property(started.handle_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
   mpv_observe_property(started.handle_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
   mpv_observe_property(started.handle_, VideoParams, "video-out-params", MPV_FORMAT_NODE);
-  mpv_observe_property(started.handle_, TimePosition, "time-pos", MPV_FORMAT_DOUBLE);
   mpv_observe_property(started.handle_, Paused, "pause", MPV_FORMAT_FLAG);
   mpv_render_param parameters[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};

@@ -30,7 +30,6 @@ class MpvCore : public QObject {
     PausedForCache,
     VideoParams,
     CacheState,
-    TimePosition,
     Paused,
   };
 

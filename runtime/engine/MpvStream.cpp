@@ -427,6 +427,21 @@ void MpvStream::setTargetSize(QSize size)
   QMetaObject::invokeMethod(this, &MpvStream::renderFrame, Qt::QueuedConnection);
 }
 
+double MpvStream::time() const
+{
+  if (!open_) {
+    return 0;
+  }
+  // The position is asked for when it is wanted, a few times a second: watched, it would wake the
+  // program at every picture.
+  double now = 0;
+  if (playingOwnFile() && loaded_ && !seeking_ && !atEnd_ &&
+      mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &now) >= 0 && std::isfinite(now)) {
+    return now;
+  }
+  return position_;
+}
+
 void MpvStream::drainEvents()
 {
   while (handle_ != nullptr) {
@@ -523,11 +538,6 @@ void MpvStream::handlePropertyChange(uint64_t id, const mpv_event_property& prop
   switch (id) {
   case MpvCore::CacheState:
     emit dataArrived();
-    break;
-  case MpvCore::TimePosition:
-    if (!seeking_) {
-      position_ = property.format == MPV_FORMAT_DOUBLE ? *static_cast<double*>(property.data) : 0;
-    }
     break;
   case MpvCore::Paused:
     if (isFlag && pauseTag_ == 0) {

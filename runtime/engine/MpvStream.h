@@ -55,7 +55,7 @@ class MpvStream : public QObject {
 
   bool isPaused() const { return paused_; }
   // Current position in seconds; 0 with nothing open.
-  double time() const { return open_ ? position_ : 0; }
+  double time() const;
   // Sound volume 0 to 1.
   void setVolume(double volume);
   double volume() const { return volume_; }

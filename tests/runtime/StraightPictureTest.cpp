@@ -181,16 +181,30 @@ TEST_F(StraightPictureTest, AWidgetOverThePictureKeepsItsPixels)
 
 TEST_F(StraightPictureTest, WhatTheMoviePaintsOverThePictureStays)
 {
-  auto square = std::make_shared<flash::display::Sprite>();
-  square->graphics().beginFill(0x0000FF);
-  square->graphics().drawRect(100, 100, 40, 30);
-  square->graphics().endFill();
+  // Pictures go straight while nothing covers them; what comes over them later stays over them.
+  ASSERT_TRUE(WaitForFrames(5));
+  ASSERT_TRUE(engine().shownStraight());
+  const auto blueBox = [](double x, double y) {
+    auto box = std::make_shared<flash::display::Sprite>();
+    box->graphics().beginFill(0x0000FF);
+    box->graphics().drawRect(0, 0, 40, 30);
+    box->graphics().endFill();
+    box->setX(x);
+    box->setY(y);
+    return box;
+  };
+  const auto square = blueBox(100, 100);
   movie().addChild(square);
-  ASSERT_TRUE(WaitForFrames(8));
+  const auto bar = blueBox(360, 300);  // beside the video at first
+  movie().addChild(bar);
+  ASSERT_TRUE(WaitForFrames(3));
+  bar->setX(200);
+  bar->setY(150);
+  ASSERT_TRUE(WaitForFrames(5));
   const QImage shown = OnScreen();
-  // The movie's (100, 100) lies at (107, 111) in the window.
-  for (const QPoint over : {QPoint(107, 111), QPoint(146, 140), QPoint(126, 125)}) {
+  // The movie's (100, 100) lies at (107, 111) in the window, (200, 150) at (207, 161).
+  for (const QPoint over : {QPoint(107, 111), QPoint(146, 140), QPoint(126, 125), QPoint(207, 161), QPoint(246, 190)}) {
     EXPECT_EQ(shown.pixelColor(over).name(), "#0000ff") << over.x() << "," << over.y();
   }
-  EXPECT_TRUE(IsClipRed(shown.pixelColor(200, 200)));
+  EXPECT_TRUE(IsClipRed(shown.pixelColor(300, 250)));
 }
