@@ -9,6 +9,7 @@
 #include "player/SettingsStore.h"
 #include "player/VideoProbe.h"
 #include "player/WindowFrame.h"
+#include "player/desktop/AfterStart.h"
 #include "player/desktop/DesktopInput.h"
 #include "shared/FileDrops.h"
 #include "player/desktop/MovieRemote.h"
@@ -126,6 +127,7 @@ void TMainForm::BuildLayout()
 void TMainForm::WireDesktopHabits()
 {
   Playback = new PlaybackController(*FlashPlayer, this);
+  afterStart_ = new AfterStart(this);
   input_ = new DesktopInput(*this, *FlashPlayer, *Playback);
   drops_ = new FileDrops(this);
   drops_->watch(*this);
@@ -440,6 +442,7 @@ void TMainForm::OpenFile(const QString& path)
     return;
   }
   Viewing->leaveCurrent();
+  afterStart_->leave();
   setCurrentFile(file.absoluteFilePath());
   const QString chosen = CurrentFile();
   openFolder_ = file.absolutePath();
@@ -448,10 +451,11 @@ void TMainForm::OpenFile(const QString& path)
   statedLength_.reset();
   pictureMessage_->clear();
   Viewing->opened(file);
+  afterStart_->write([this, chosen] { Viewing->addToRecentLists(chosen); });
   PlayFile(chosen);
   Replay->setEnabled(true);
   Convert->setEnabled(true);
-  ProbeAndFit(chosen);
+  afterStart_->lookUp([this, chosen] { ProbeAndFit(chosen); });
 }
 
 void TMainForm::ProbeAndFit(const QString& path)
@@ -539,9 +543,11 @@ void TMainForm::PlayFile(const QString& path)
   Playback->setVideoFile(path);
   Playback->setPlayable(playable_);
   QApplication::restoreOverrideCursor();
-  if (SettingsKeyExists(SettingsKeyPath)) {
-    WriteSetting(SettingsKeyPath, LastOpenDirectoryValue, FolderWithSeparator(path));
-  }
+  afterStart_->write([path] {
+    if (SettingsKeyExists(SettingsKeyPath)) {
+      WriteSetting(SettingsKeyPath, LastOpenDirectoryValue, FolderWithSeparator(path));
+    }
+  });
 }
 
 void TMainForm::FlashPlayerFlashCall(const QString& request)
@@ -565,12 +571,18 @@ void TMainForm::FlashPlayerFlashCall(const QString& request)
   if (reading.statusCode == QStringLiteral("NetStream.Play.Start")) {
     Playback->streamStarted();
   }
+  if (playFailed || reading.statusCode == QStringLiteral("NetStream.Buffer.Full")) {
+    afterStart_->started();
+  }
   Viewing->followStatus(reading.statusCode);
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
-  RunHandler([this] { Viewing->leaveCurrent(); });
+  RunHandler([this] {
+    Viewing->leaveCurrent();
+    afterStart_->leave();
+  });
   QWidget::closeEvent(event);
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class AfterStart;
 class DesktopInput;
 class FileDrops;
 class PictureMessage;
@@ -108,6 +109,8 @@ class TMainForm : public QWidget {
   DesktopInput* input_ = nullptr;
   FileDrops* drops_ = nullptr;
   PictureMessage* pictureMessage_ = nullptr;
+  // The open video's writes and window fit, after its first picture.
+  AfterStart* afterStart_ = nullptr;
   QString currentFile_;
   // The volume and mute texts as this player last read or stored them: only a change is stored.
   QString knownVolumeText_ = QStringLiteral("100");

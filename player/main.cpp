@@ -10,6 +10,7 @@
 #include "shared/Look.h"
 #include "shared/ProgramArguments.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
@@ -40,10 +41,15 @@ int main(int argc, char** argv)
     return *status;
   }
   const QStringList files = FilesFromOperands(arguments.operands());
-  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start, and the
-  // file begins opening there too while the application and the window are set up. Without a file the
-  // window comes first (building it loads libraries too, such as the cursor library, which would wait for
-  // libmpv's).
+  // Playing a file needs libmpv as soon as possible: it loads on the other processor while the window is
+  // set up, and the file begins opening there too. The application comes first: making it loads Qt's
+  // plugins and the libraries they need, which would otherwise wait for libmpv's (the loader takes one
+  // library at a time) and hold up the window.
+  QApplication application(arguments.qtArgc(), arguments.qtArgv());
+  // A thread cannot start while a library loads (its thread-local storage is set up under the loader's
+  // lock): the accessibility bridge's D-Bus thread, which the window's first widget would start, starts
+  // now.
+  QAccessible::isActive();
   std::future<void> mpvOpened;
   std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   const QString file = files.value(0);
@@ -53,15 +59,12 @@ int main(int argc, char** argv)
   } else if (fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
   }
-  QApplication application(arguments.qtArgc(), arguments.qtArgv());
   auto mediaEngines = std::make_shared<engine::EnginePool>();
-  if (earlyLoad.valid()) {
-    mediaEngines->preload(QFileInfo(file).absoluteFilePath(), earlyLoad.get());
-  }
   QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));
   QApplication::setDesktopFileName(QStringLiteral("example.kavolabs.KavoFlvPlayer"));
   ApplyMacMetalLook(application);
   TMainForm mainForm;
+  // Without a file the window is all there is to see: libmpv loads once it is built.
   if (!fileNamed) {
     mpvOpened = engine::OpenMpvAhead();
   }
@@ -76,7 +79,15 @@ int main(int argc, char** argv)
     mainForm.setDialogs(settingsForm.get(), aboutForm.get());
   });
   if (!files.isEmpty()) {
-    QTimer::singleShot(0, &mainForm, [&mainForm, files] { RunHandler([&] { mainForm.OpenFiles(files); }); });
+    QTimer::singleShot(0, &mainForm, [&] {
+      RunHandler([&] {
+        // The file's early start is taken over once libmpv has loaded; the window is up meanwhile.
+        if (earlyLoad.valid()) {
+          mediaEngines->preload(QFileInfo(file).absoluteFilePath(), earlyLoad.get());
+        }
+        mainForm.OpenFiles(files);
+      });
+    });
   }
   return QApplication::exec();
 }

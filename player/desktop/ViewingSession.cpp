@@ -65,13 +65,12 @@ void ViewingSession::opened(const QFileInfo& file)
     window_.problem(
         QStringLiteral("The remembered positions could not be read; they were kept as %1").arg(positions_.setAside()));
   }
-  const QString path = file.absoluteFilePath();
-  // After the start: writing the lists (each synced to disk) and reading the file types is no reason to
-  // wait for a picture.
-  QTimer::singleShot(0, this, [this, path] {
-    recent_.add(path);
-    OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name());
-  });
+}
+
+void ViewingSession::addToRecentLists(const QString& path)
+{
+  recent_.add(path);
+  OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name());
 }
 
 void ViewingSession::followStatus(const QString& statusCode)

@@ -37,8 +37,10 @@ class ViewingSession : public QObject {
   void playNeighbour(int direction);
   // Before another file replaces the one open, and when the player closes.
   void leaveCurrent();
-  // A file was opened: where to go on in it, and the recent files.
+  // A file was opened: where to go on in it.
   void opened(const QFileInfo& file);
+  // The player's list of recent files and the desktop's.
+  void addToRecentLists(const QString& path);
   // The stream's status: the kept position when it starts, the next video at its end.
   void followStatus(const QString& statusCode);
   QStringList recentFiles() const { return recent_.files(); }

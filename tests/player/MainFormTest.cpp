@@ -266,6 +266,7 @@ TEST_F(MainFormTest, OpenedFilesEnableConvertForASoundTrackAndNameWhatCannotBePl
     TMainForm form;
     form.show();
     form.OpenFile(home.path() + "/" + c.name);
+    ASSERT_TRUE(WaitForAfterStart(form)) << c.name.toStdString();
     EXPECT_EQ(form.sStatusBar->panelText(1), c.message) << c.name.toStdString();
     EXPECT_TRUE(form.Replay->isEnabled()) << c.name.toStdString();
     EXPECT_EQ(form.Convert->isEnabled(), c.convert) << c.name.toStdString();

@@ -3,6 +3,8 @@
 #include "player/SettingsStore.h"
 #include "player/StartParameters.h"
 #include "player/WindowFrame.h"
+#include "player/desktop/RecentFiles.h"
+#include "player/desktop/StateFolder.h"
 #include "shared/PanelStatusBar.h"
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/FlashVars.h"
@@ -29,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -181,6 +184,7 @@ TEST_F(PlayFileTest, PlaysExactlyThePathItWasGiven)
   EXPECT_FALSE(form->FlashPlayer->isHidden());
   EXPECT_EQ(form->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  ASSERT_TRUE(WaitForAfterStart(*form));
   EXPECT_EQ(ReadSetting(SettingsKeyPath, LastOpenDirectoryValue), home.path() + "/");
 }
 
@@ -189,7 +193,37 @@ TEST_F(PlayFileTest, LastOpenDirectoryIsWrittenOnlyWhileTheKeyExists)
   ASSERT_TRUE(QFile::remove(SettingsFilePath()));
   form->PlayFile(home.path() + "/missing.flv");
   EXPECT_TRUE(WaitForCode("NetStream.Play.StreamNotFound"));
+  ASSERT_TRUE(WaitForAfterStart(*form));
   EXPECT_FALSE(QFile::exists(SettingsFilePath()));
+}
+
+TEST_F(PlayFileTest, TheFirstPictureComesBeforeTheListsAndTheWindowFitAndClosingWritesWhatWaits)
+{
+  const QString video = home.path() + "/first \"take\" & 100%.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, video, 1));
+  const QString recentList = PlayerStateFolder() + "/recent.json";
+  std::optional<bool> listedAtPicture;
+  QSize sizeAtPicture;
+  QObject::connect(form->FlashPlayer, &TFlashPlayerControl::OnFlashCall, form.get(), [&](const QString& request) {
+    if (request.contains("NetStream.Buffer.Full") && !listedAtPicture) {
+      listedAtPicture = QFile::exists(recentList);
+      sizeAtPicture = form->size();
+    }
+  });
+  form->OpenFile(video);
+  ASSERT_TRUE(WaitForCode("NetStream.Buffer.Full"));
+  EXPECT_EQ(listedAtPicture, false);
+  EXPECT_NE(OuterSizeForClient(sizeAtPicture), QSize(320 + 16, 240 + 110));
+  ASSERT_TRUE(WaitForAfterStart(*form));
+  EXPECT_EQ(RecentFiles(recentList).files(), QStringList{video});
+  EXPECT_EQ(OuterSizeForClient(form->size()), QSize(320 + 16, 240 + 110));
+
+  // Closed before its first picture, a video still joins the list.
+  const QString second = home.path() + "/second.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, second, 1));
+  form->OpenFile(second);
+  form->close();
+  EXPECT_EQ(RecentFiles(recentList).files(), (QStringList{second, video}));
 }
 
 TEST_F(PlayFileTest, OpenFitsTheWindowAndReplayAfterACancelledOpenPlaysTheSameFile)
@@ -205,6 +239,7 @@ TEST_F(PlayFileTest, OpenFitsTheWindowAndReplayAfterACancelledOpenPlaysTheSameFi
   form->Open->click();
   EXPECT_EQ(form->CurrentFile(), video);
   EXPECT_TRUE(form->Replay->isEnabled());
+  ASSERT_TRUE(WaitForAfterStart(*form));
   EXPECT_TRUE(form->Convert->isEnabled());
   EXPECT_EQ(OuterSizeForClient(form->size()), QSize(320 + 16, 240 + 110));
 
@@ -226,6 +261,8 @@ TEST_F(PlayFileTest, AFifoPutInPlaceOfTheOpenFileEndsInCannotPlayWithinTheLimit)
   form->FlashPlayer->setClockMode(flash::utils::Clock::Mode::Manual);
   form->OpenFile(video);
   ASSERT_TRUE(WaitForCode("NetStream.Buffer.Full"));
+  // The window fit's look at the file is done before the file is swapped.
+  ASSERT_TRUE(WaitForAfterStart(*form));
   ASSERT_TRUE(QFile::remove(video));
   ASSERT_EQ(::mkfifo(QFile::encodeName(video).constData(), 0600), 0);
   codes.clear();

@@ -1,14 +1,17 @@
 // What the player keeps between runs and how it finds the next video: positions, recent files, the
 // folder's order, screenshot names.
+#include "player/desktop/AfterStart.h"
 #include "player/desktop/DesktopRecentList.h"
 #include "player/desktop/PlayList.h"
 #include "player/desktop/RecentFiles.h"
 #include "player/desktop/ResumePositions.h"
 #include "player/desktop/Screenshots.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -83,6 +86,48 @@ TEST(ResumePositions, KeepsOnlyTheNewestAndSetsAnUnreadableFileAside)
     EXPECT_TRUE(fresh.remember(QFileInfo(files.last()), 50, 100));
     EXPECT_EQ(fresh.resumeAt(QFileInfo(files.last())), 50);
   }
+}
+
+TEST(AfterStart, RunsOnTheStartOrASecondLaterAndALeaveWritesAtOnceAndDropsTheLookUps)
+{
+  QStringList done;
+  AfterStart after;
+  int runs = 0;
+  QEventLoop loop;
+  QObject::connect(&after, &AfterStart::ran, &loop, [&] {
+    ++runs;
+    loop.quit();
+  });
+  const auto waitForRun = [&] {
+    const int before = runs;
+    return RunLoopUntil(loop, [&] { return runs > before; }, 5000);
+  };
+  after.write([&] { done << "write 1"; });
+  after.lookUp([&] { done << "look-up 1"; });
+  after.leave();
+  EXPECT_EQ(done, QStringList{"write 1"});
+  EXPECT_FALSE(after.waiting());
+
+  after.write([&] { done << "write 2"; });
+  // Another video opens while the first look-up runs: the second belongs to the video left.
+  after.lookUp([&] {
+    done << "look-up 2";
+    after.leave();
+  });
+  after.lookUp([&] { done << "look-up 3"; });
+  after.started();
+  EXPECT_EQ(done.size(), 1) << "nothing runs inside the status call";
+  ASSERT_TRUE(waitForRun());
+  EXPECT_EQ(done, (QStringList{"write 1", "write 2", "look-up 2"}));
+
+  // A start that never comes.
+  QElapsedTimer clock;
+  clock.start();
+  after.lookUp([&] { done << "look-up 4"; });
+  ASSERT_TRUE(waitForRun());
+  EXPECT_GE(clock.elapsed(), AfterStart::kLatestMs * 9 / 10);
+  EXPECT_EQ(done.last(), "look-up 4");
+  EXPECT_FALSE(after.waiting());
 }
 
 TEST(RecentFiles, NewestFirstTenAtMostNoTwins)
