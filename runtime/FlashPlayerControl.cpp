@@ -244,8 +244,18 @@ bool TFlashPlayerControl::repaintPictureAlone(const flash::display::DisplayObjec
   const QRect inWindow = area.translated(mapTo(top, QPoint(0, 0)));
   store->beginPaint(QRegion(inWindow));
   QPaintDevice* const device = store->paintDevice();
-  const bool drawn = device != nullptr && device->devType() == QInternal::Image &&
-                     draw(*static_cast<QImage*>(device), inWindow);
+  bool drawn = false;
+  if (device != nullptr && device->devType() == QInternal::Image) {
+    QImage& image = *static_cast<QImage*>(device);
+    if (image.format() == QImage::Format_ARGB32_Premultiplied && !handle->format().hasAlpha()) {
+      // The backing store of an opaque window keeps a fourth byte that nothing shows: the picture goes in
+      // as colours alone, which spares mpv making and packing an alpha plane for every picture.
+      QImage colours(image.bits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32);
+      drawn = draw(colours, inWindow);
+    } else {
+      drawn = draw(image, inWindow);
+    }
+  }
   store->endPaint();
   if (drawn) {
     store->flush(QRegion(inWindow), handle);
