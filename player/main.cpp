@@ -46,14 +46,16 @@ int main(int argc, char** argv)
   // plugins and the libraries they need, which would otherwise wait for libmpv's (the loader takes one
   // library at a time) and hold up the window.
   QApplication application(arguments.qtArgc(), arguments.qtArgv());
-  // A thread cannot start while a library loads (its thread-local storage is set up under the loader's
-  // lock): the accessibility bridge's D-Bus thread, which the window's first widget would start, starts
-  // now.
-  QAccessible::isActive();
   std::future<void> mpvOpened;
   std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   const QString file = files.value(0);
   const bool fileNamed = !file.isEmpty();
+  if (fileNamed) {
+    // A thread cannot start while a library loads (its thread-local storage is set up under the loader's
+    // lock): the accessibility bridge's D-Bus thread, which the window's first widget would start, starts
+    // now.
+    QAccessible::isActive();
+  }
   if (const QFileInfo named(file); fileNamed && named.isFile()) {
     earlyLoad = engine::EnginePool::LoadAhead(named.absoluteFilePath());
   } else if (fileNamed) {
