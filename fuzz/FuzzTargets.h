@@ -16,4 +16,5 @@
   X(settings_file, FuzzSettingsFile)          \
   X(input_probe, FuzzInputProbe)              \
   X(header_facts, FuzzHeaderFacts)            \
-  X(program_arguments, FuzzProgramArguments)
+  X(program_arguments, FuzzProgramArguments) \
+  X(elf_dependencies, FuzzElfDependencies)

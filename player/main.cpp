@@ -41,15 +41,17 @@ int main(int argc, char** argv)
     return *status;
   }
   const QStringList files = FilesFromOperands(arguments.operands());
-  // Playing a file needs libmpv as soon as possible: it loads on the other processor while the window is
-  // set up, and the file begins opening there too. The application comes first: making it loads Qt's
-  // plugins and the libraries they need, which would otherwise wait for libmpv's (the loader takes one
-  // library at a time) and hold up the window.
-  QApplication application(arguments.qtArgc(), arguments.qtArgv());
-  std::future<void> mpvOpened;
-  std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   const QString file = files.value(0);
   const bool fileNamed = !file.isEmpty();
+  // Playing a file needs libmpv as soon as possible: it loads on the other processor from the start, while
+  // the application and its window are set up, and the file begins opening there too once the application
+  // is made. Its libraries come one at a time, so Qt's plugins and the libraries they need get in between.
+  std::future<void> mpvOpened;
+  if (fileNamed) {
+    mpvOpened = engine::OpenMpvAhead();
+  }
+  QApplication application(arguments.qtArgc(), arguments.qtArgv());
+  std::future<engine::EnginePool::EarlyLoad> earlyLoad;
   if (fileNamed) {
     // A thread cannot start while a library loads (its thread-local storage is set up under the loader's
     // lock): the accessibility bridge's D-Bus thread, which the window's first widget would start, starts
@@ -58,8 +60,6 @@ int main(int argc, char** argv)
   }
   if (const QFileInfo named(file); fileNamed && named.isFile()) {
     earlyLoad = engine::EnginePool::LoadAhead(named.absoluteFilePath());
-  } else if (fileNamed) {
-    mpvOpened = engine::OpenMpvAhead();
   }
   auto mediaEngines = std::make_shared<engine::EnginePool>();
   QApplication::setApplicationName(QStringLiteral("Kavo FLV Player"));

@@ -1,5 +1,7 @@
 #include "runtime/engine/MpvLibrary.h"
 
+#include "runtime/engine/LoadInSteps.h"
+
 #include <mpv/client.h>
 #include <mpv/render.h>
 #include <mpv/stream_cb.h>
@@ -45,6 +47,8 @@ const MpvFunctions& Functions()
   static std::once_flag opened;
   static MpvFunctions functions;
   std::call_once(opened, [] {
+    // Its two hundred libraries come in one at a time, so that the window's own loads are not held up.
+    LoadDependenciesInSteps("libmpv.so.2");
     // The library stays open for the rest of the program, as a library linked in would.
     void* library = ::dlopen("libmpv.so.2", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) {
