@@ -19,6 +19,7 @@
 #include "player/desktop/ViewingSession.h"
 #include "player/desktop/WindowPlacement.h"
 #include "runtime/FlashPlayerControl.h"
+#include "runtime/engine/EnginePool.h"
 #include "shared/ErrorReport.h"
 #include "shared/Look.h"
 #include "shared/PanelStatusBar.h"
@@ -456,6 +457,12 @@ void TMainForm::OpenFile(const QString& path)
   Replay->setEnabled(true);
   Convert->setEnabled(true);
   afterStart_->lookUp([this, chosen] { ProbeAndFit(chosen); });
+  // A play list's next video opens ahead, paused: the next key, or the end of this one, shows it at once.
+  afterStart_->lookUp([this] {
+    if (const auto next = Viewing->upNext(); next && QFileInfo(*next).isFile()) {
+      FlashPlayer->mediaEngines().preload(QFileInfo(*next).absoluteFilePath());
+    }
+  });
 }
 
 void TMainForm::ProbeAndFit(const QString& path)

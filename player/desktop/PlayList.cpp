@@ -24,6 +24,14 @@ std::optional<QString> PlayList::step(int direction)
   return files_.at(position_);
 }
 
+std::optional<QString> PlayList::upNext() const
+{
+  if (position_ + 1 >= size()) {
+    return std::nullopt;
+  }
+  return files_.at(position_ + 1);
+}
+
 bool IsPlayableName(const QString& name)
 {
   return IsVideoFileName(name);

@@ -73,6 +73,12 @@ void ViewingSession::addToRecentLists(const QString& path)
   OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name());
 }
 
+std::optional<QString> ViewingSession::upNext() const
+{
+  // As playNeighbour(1) would have it.
+  return playList_.size() > 1 ? playList_.upNext() : std::nullopt;
+}
+
 void ViewingSession::followStatus(const QString& statusCode)
 {
   if (window_.currentFile().isEmpty() || !window_.playable()) {

@@ -44,6 +44,8 @@ class ViewingSession : public QObject {
   // The stream's status: the kept position when it starts, the next video at its end.
   void followStatus(const QString& statusCode);
   QStringList recentFiles() const { return recent_.files(); }
+  // The play list's video after the one open now, to be opened ahead; nothing without a list or at its end.
+  std::optional<QString> upNext() const;
 
  private:
   bool endedEarly();

@@ -5,6 +5,7 @@
 
 #include <mpv/client.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <langinfo.h>
@@ -130,6 +131,13 @@ void EnginePool::preload(const QString& absolutePath, EarlyLoad early)
   BeginPausedLoad(core->handle(), absolutePath, tag);
   core->setPreload({absolutePath, tag});
   kept_.push_back(std::move(core));
+}
+
+bool EnginePool::opensAhead(const QString& absolutePath) const
+{
+  return std::any_of(kept_.begin(), kept_.end(), [&](const std::unique_ptr<MpvCore>& core) {
+    return core->hasPreload() && core->preload().path == absolutePath;
+  });
 }
 
 void EnginePool::giveBack(std::unique_ptr<MpvCore> core)

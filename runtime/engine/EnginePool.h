@@ -47,6 +47,8 @@ class EnginePool : public QObject {
   void giveBack(std::unique_ptr<MpvCore> core);
 
   int keptCores() const { return static_cast<int>(kept_.size()); }
+  // Whether a kept core holds a load of that file begun ahead.
+  bool opensAhead(const QString& absolutePath) const;
 
   // The stream that began playing last, while it lives: the host's way to the picture and the speed of
   // what the user sees.

@@ -5,9 +5,11 @@
 #include "player/WindowFrame.h"
 #include "player/desktop/RecentFiles.h"
 #include "player/desktop/StateFolder.h"
+#include "player/desktop/ViewingSession.h"
 #include "shared/PanelStatusBar.h"
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/FlashVars.h"
+#include "runtime/engine/EnginePool.h"
 #include "runtime/Player.h"
 #include "runtime/display/Sprite.h"
 #include "runtime/events/NetStatusEvent.h"
@@ -224,6 +226,28 @@ TEST_F(PlayFileTest, TheFirstPictureComesBeforeTheListsAndTheWindowFitAndClosing
   form->OpenFile(second);
   form->close();
   EXPECT_EQ(RecentFiles(recentList).files(), (QStringList{second, video}));
+}
+
+TEST_F(PlayFileTest, APlayListsNextVideoOpensAheadOnceTheOneBeforeStartsAndTheLastOpensNothing)
+{
+  const QString first = home.path() + "/first.flv";
+  const QString second = home.path() + "/second \"take\" & 100%.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, first, 2));
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, second, 2));
+  const engine::EnginePool& engines = form->FlashPlayer->mediaEngines();
+  form->OpenFiles({first, second});
+  ASSERT_TRUE(WaitForCode("NetStream.Buffer.Full"));
+  EXPECT_FALSE(engines.opensAhead(second));
+  ASSERT_TRUE(WaitForAfterStart(*form));
+  EXPECT_TRUE(engines.opensAhead(second));
+
+  codes.clear();
+  form->Viewing->playNeighbour(1);
+  ASSERT_TRUE(WaitForCode("NetStream.Buffer.Full"));
+  EXPECT_EQ(form->windowTitle(), "second \"take\" & 100%");
+  ASSERT_TRUE(WaitForAfterStart(*form));
+  EXPECT_FALSE(engines.opensAhead(second));
+  EXPECT_FALSE(engines.opensAhead(first));
 }
 
 TEST_F(PlayFileTest, OpenFitsTheWindowAndReplayAfterACancelledOpenPlaysTheSameFile)

@@ -151,9 +151,11 @@ TEST(PlayList, StepsThroughTheFilesInTheirOrderAndStopsAtTheEnds)
   PlayList list;
   list.setFiles({"/a.mp4", "/b.flv", "/c.mp4"});
   EXPECT_EQ(list.current(), "/a.mp4");
+  EXPECT_EQ(list.upNext(), "/b.flv");
   EXPECT_EQ(list.step(-1), std::nullopt);
   EXPECT_EQ(list.step(1), "/b.flv");
   EXPECT_EQ(list.step(1), "/c.mp4");
+  EXPECT_EQ(list.upNext(), std::nullopt);
   EXPECT_EQ(list.step(1), std::nullopt);
   EXPECT_EQ(list.current(), "/c.mp4");
   EXPECT_EQ(list.step(-1), "/b.flv");
