@@ -39,6 +39,14 @@ std::optional<std::uint64_t> FileOffsetOf(const std::vector<Elf64_Phdr>& loaded,
   return std::nullopt;
 }
 
+bool IsLittleEndianElf64(const Elf64_Ehdr& header)
+{
+  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
+         header.e_ident[EI_DATA] == ELFDATA2LSB && header.e_phentsize == sizeof(Elf64_Phdr);
+}
+
+}  // namespace
+
 std::vector<std::string> SplitFolders(std::string_view list)
 {
   std::vector<std::string> folders;
@@ -52,14 +60,6 @@ std::vector<std::string> SplitFolders(std::string_view list)
   }
   return folders;
 }
-
-bool IsLittleEndianElf64(const Elf64_Ehdr& header)
-{
-  return std::memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64 &&
-         header.e_ident[EI_DATA] == ELFDATA2LSB && header.e_phentsize == sizeof(Elf64_Phdr);
-}
-
-}  // namespace
 
 std::optional<ElfDependencies> ReadElfDependencies(std::string_view image)
 {

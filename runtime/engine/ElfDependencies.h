@@ -17,6 +17,9 @@ struct ElfDependencies {
   std::vector<std::string> searchPath;
 };
 
+// The folders of a colon-separated list (a run path, LD_LIBRARY_PATH), empty ones left out.
+std::vector<std::string> SplitFolders(std::string_view list);
+
 // A file read in pieces: its size, and a reader of `length` bytes at `offset` into `out` (false when it
 // fails). Only the headers, the dynamic section and its string table are read.
 struct ElfFile {

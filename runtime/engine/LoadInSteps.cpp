@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -140,14 +139,7 @@ std::vector<std::string> LibraryFolders()
 {
   std::vector<std::string> folders;
   if (const char* extra = std::getenv("LD_LIBRARY_PATH")) {
-    std::string list = extra;
-    for (std::size_t start = 0; start <= list.size();) {
-      const std::size_t colon = std::min(list.find(':', start), list.size());
-      if (colon > start) {
-        folders.push_back(list.substr(start, colon - start));
-      }
-      start = colon + 1;
-    }
+    folders = SplitFolders(extra);
   }
   if (void* c = ::dlopen("libc.so.6", RTLD_LAZY | RTLD_NOLOAD)) {
     link_map* map = nullptr;
