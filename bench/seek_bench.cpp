@@ -1,7 +1,9 @@
 // Times exact seeks of our media engine in one process, the way bench/seek_timer.lua times mpv's: from the
 // seek command to the picture of the new position ("NetStream.Seek.Notify", sent on mpv's playback
 // restart, which follows the sought picture), each seek starting from the same place (1 s) and
-// woken by every signal of the stream. Prints one line:
+// woken by every signal of the stream. The paused seeks are paused before the return to 1 s: a pause
+// sent just before the seek may reach mpv while the playback it has just restarted still runs.
+// Prints one line:
 //   keyframe_playing=S midgop_playing=S keyframe_paused=S midgop_paused=S frames=N,N,N,N
 //   seek_bench <file> <keyframe seconds> <mid-GOP seconds>
 #include "runtime/engine/MpvStream.h"
@@ -99,10 +101,10 @@ int main(int argc, char** argv)
   double seconds[4] = {};
   const double positions[4] = {keyframe, midGop, keyframe, midGop};
   for (int index = 0; index < 4; ++index) {
-    watch.returnToStart();
     if (index == 2) {
       stream.pause();
     }
+    watch.returnToStart();
     seconds[index] = watch.timeSeek(positions[index], frames[index]);
   }
   std::printf("keyframe_playing=%.4f midgop_playing=%.4f keyframe_paused=%.4f midgop_paused=%.4f frames=%d,%d,%d,%d\n",

@@ -1,5 +1,6 @@
 -- Times mpv's exact seeks the way seek_bench times ours: from the seek command to the playback restart at the
--- new position, each seek starting from the same place (1 s); the first two while playing, the last two paused.
+-- new position, each seek starting from the same place (1 s); the first two while playing, the last two paused
+-- (paused before the return to 1 s, so that the pause has taken effect when the timed seek begins).
 -- Positions come as --script-opts=seek_timer-keyframe=S,seek_timer-midgop=S. Prints one line and quits.
 local options = { keyframe = 10, midgop = 16 }
 require("mp.options").read_options(options, "seek_timer")
@@ -14,9 +15,6 @@ local returning = false
 local function next_step()
   if returning then
     returning = false
-    if index == 3 then
-      mp.set_property_bool("pause", true)
-    end
     started_at = mp.get_time()
     mp.commandv("seek", tostring(positions[index]), "absolute+exact")
     return
@@ -33,6 +31,9 @@ local function next_step()
   end
   index = index + 1
   returning = true
+  if index == 3 then
+    mp.set_property_bool("pause", true)
+  end
   mp.commandv("seek", "1", "absolute+exact")
 end
 
