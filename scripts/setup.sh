@@ -6,6 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config          # toolchain
   qt6-base-dev libmpv-dev zlib1g-dev librtmp-dev         # libraries
   libgtest-dev libgmock-dev libxcb1-dev                  # tests (xcb: waiting for the test desktop's window manager)
+  gdb                                                    # tests: the threads of a player whose window does not come
   libxcb-damage0-dev libxcb-xtest0-dev                   # benchmarks (watching the screen, clicking)
   ffmpeg mpv                                             # media tools (mpv is the benchmarks' peer)
   xvfb xauth x11-apps x11-utils xdotool imagemagick openbox dbus  # headless desktop for window tests and pictures

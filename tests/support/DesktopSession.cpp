@@ -69,8 +69,24 @@ QString DesktopSession::waitForWindow(const QString& namePattern)
     qWarning("No visible window is named like %s; the visible ones: %s; the player is %s", qPrintable(namePattern),
              qPrintable(QString(names).replace(QLatin1Char('\n'), QLatin1String(" | "))),
              player_.state() == QProcess::Running ? "running" : "not running");
+    if (player_.state() == QProcess::Running) {
+      qWarning("What the player's threads are doing:\n%s", qPrintable(PlayerThreads(player_.processId())));
+    }
   }
   return found;
+}
+
+QString DesktopSession::PlayerThreads(qint64 processId)
+{
+  QProcess debugger;
+  debugger.setProcessChannelMode(QProcess::MergedChannels);
+  debugger.start(QStringLiteral("gdb"), {QStringLiteral("-p"), QString::number(processId), QStringLiteral("-batch"),
+                                         QStringLiteral("-ex"), QStringLiteral("thread apply all bt 40")});
+  if (!debugger.waitForFinished(60000)) {
+    debugger.kill();
+    debugger.waitForFinished();
+  }
+  return QString::fromLocal8Bit(debugger.readAll());
 }
 
 bool DesktopSession::waitUntilGone(const QString& namePattern)

@@ -35,7 +35,8 @@ class DesktopSession {
   // Runs xdotool with the arguments and returns what it printed; its --sync searches wait on the X
   // server's events, not on a clock.
   QString xdo(const QStringList& arguments, int timeoutMs = 15000);
-  // The first visible window whose name matches the pattern, once there is one; empty after 15 s.
+  // The first visible window whose name matches the pattern, once there is one; empty after 30 s. Then,
+  // with the player still running, the backtraces of its threads are printed: a hung start shows where.
   QString waitForWindow(const QString& namePattern);
   // No visible window matches the pattern any more (within 15 s): a closed dialog no longer covers the
   // window under it, so a click there reaches that window.
@@ -70,6 +71,8 @@ class DesktopSession {
   static double ColourfulShare(const QImage& shot, const QRect& area);
 
  private:
+  static QString PlayerThreads(qint64 processId);
+
   XDesktop desktop_;
   QTemporaryDir home_;
   QProcessEnvironment environment_;
