@@ -17,6 +17,7 @@
 #include "player/desktop/PlaybackController.h"
 #include "player/desktop/PlayerMenu.h"
 #include "player/desktop/ViewingSession.h"
+#include "player/desktop/WindowMode.h"
 #include "player/desktop/WindowPlacement.h"
 #include "runtime/FlashPlayerControl.h"
 #include "runtime/engine/EnginePool.h"
@@ -128,6 +129,9 @@ void TMainForm::BuildLayout()
 void TMainForm::WireDesktopHabits()
 {
   Playback = new PlaybackController(*FlashPlayer, this);
+  windowMode_ = new WindowMode(*this, {Panel, sStatusBar});
+  FlashPlayer->setFullScreenHost([this](bool fullScreen) { return windowMode_->set(fullScreen); });
+  connect(windowMode_, &WindowMode::changed, this, [this] { LayoutParts(); });
   afterStart_ = new AfterStart(this);
   input_ = new DesktopInput(*this, *FlashPlayer, *Playback);
   drops_ = new FileDrops(this);
@@ -142,7 +146,7 @@ void TMainForm::WireDesktopHabits()
     RunHandler([&] { OpenFiles(paths); });
   });
   Viewing = new ViewingSession(*FlashPlayer,
-                               {[this](const QString& path) { OpenListed(path); }, [this] { return CurrentFile(); },
+                               {[this](const QString& path) { return OpenFile(path); }, [this] { return CurrentFile(); },
                                 [this] { return playable_; }, [this] { return statedLength_; },
                                 [this](const QString& text) { ShowNotice(text); },
                                 [this](const QString& text) { ShowVideoProblem(text); },
@@ -154,6 +158,7 @@ void TMainForm::WireDesktopHabits()
           [this](PlayerCommand command) { RunHandler([&] { RunWindowCommand(static_cast<int>(command)); }); });
   connect(Playback, &PlaybackController::notice, this, &TMainForm::ShowNotice);
   connect(Playback, &PlaybackController::fullScreenChanged, this, [this] { PlacePictureMessage(); });
+  connect(windowMode_, &WindowMode::changed, this, [this] { PlacePictureMessage(); });
   connect(input_, &DesktopInput::menuRequested, this,
           [this](const QPoint& at) { RunHandler([&] { ShowPlayerMenu(at); }); });
   // Keys go to the window, not to the first button, until the user moves with Tab.
@@ -185,15 +190,18 @@ void TMainForm::LayoutParts()
   const int h = height();
   sStatusBar->setGeometry(0, h - kStatusBarHeight, w, kStatusBarHeight);
   Panel->setGeometry(0, h - kStatusBarHeight - kPanelHeight, w, kPanelHeight);
-  FlashPlayer->setGeometry(0, 0, w, qMax(0, h - kStatusBarHeight - kPanelHeight));
-  if (pictureMessage_->parentWidget() == this) {
-    pictureMessage_->placeOver(PictureArea());
-  }
+  FlashPlayer->setGeometry(0, 0, w, qMax(0, h - MovieBottomMargin()));
+  pictureMessage_->placeOver(PictureArea());
+}
+
+int TMainForm::MovieBottomMargin() const
+{
+  return windowMode_ != nullptr && windowMode_->fullScreen() ? 0 : kStatusBarHeight + kPanelHeight;
 }
 
 QRect TMainForm::PictureArea() const
 {
-  const int movieHeight = qMax(0, height() - kStatusBarHeight - kPanelHeight);
+  const int movieHeight = qMax(0, height() - MovieBottomMargin());
   return QRect(0, 0, width(), FlashPlayer->isVisible() ? qMax(0, movieHeight - kMovieControlBarHeight) : movieHeight);
 }
 
@@ -257,8 +265,7 @@ void TMainForm::ShowProblem(const QString& text)
 void TMainForm::ShowVideoProblem(const QString& text)
 {
   ShowProblem(text);
-  PlacePictureMessage();
-  pictureMessage_->showText(text, Playback->fullScreen() ? FlashPlayer->rect() : PictureArea());
+  pictureMessage_->showText(text, PictureArea());
 }
 
 void TMainForm::LoadSettings()
@@ -349,6 +356,11 @@ void TMainForm::ParseVideoSize(const QString& report, const QString& extension)
 
 void TMainForm::ResizeToVideo(int width, int height)
 {
+  if (windowMode_->fullScreen()) {
+    // The window keeps the screen; it fits the video on the way back.
+    windowMode_->fitNormal([this, width, height] { ResizeToVideo(width, height); });
+    return;
+  }
   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
   const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
   // The frame the desktop draws, once the window has one; the design frame before.
@@ -388,8 +400,7 @@ std::unique_ptr<QFileDialog> TMainForm::OpenDialog()
 {
   // Made when it is shown: a dialog kept hidden would go on following its folder and wake the player
   // whenever a file there changes, as in a downloads folder while a download runs.
-  // Over the picture while it fills the screen: the main window stays below it.
-  auto dialog = std::make_unique<QFileDialog>(Playback->fullScreen() ? static_cast<QWidget*>(FlashPlayer) : this);
+  auto dialog = std::make_unique<QFileDialog>(this);
   dialog->setObjectName(QStringLiteral("OpenDialog"));
   dialog->setOption(QFileDialog::DontUseNativeDialog, true);
   dialog->setFileMode(QFileDialog::ExistingFile);
@@ -420,16 +431,7 @@ void TMainForm::OpenFiles(const QStringList& paths)
   Viewing->openFiles(paths);
 }
 
-void TMainForm::OpenListed(const QString& path)
-{
-  const bool fullScreen = Playback->fullScreen();
-  OpenFile(path);
-  if (fullScreen && playable_ && !audioOnly_) {
-    MovieRemote(*FlashPlayer).setFullScreen(true);
-  }
-}
-
-void TMainForm::OpenFile(const QString& path)
+bool TMainForm::OpenFile(const QString& path)
 {
   const QFileInfo file(path);
   if (!file.isFile()) {
@@ -440,7 +442,7 @@ void TMainForm::OpenFile(const QString& path)
     } else {
       ShowProblem(QStringLiteral("Cannot play %1: %2").arg(path, reason));
     }
-    return;
+    return false;
   }
   Viewing->leaveCurrent();
   afterStart_->leave();
@@ -456,6 +458,7 @@ void TMainForm::OpenFile(const QString& path)
   PlayFile(chosen);
   Replay->setEnabled(true);
   Convert->setEnabled(true);
+  Playback->setHasSound(true);
   afterStart_->lookUp([this, chosen] { ProbeAndFit(chosen); });
   // A play list's next video opens ahead, paused: the next key, or the end of this one, shows it at once.
   afterStart_->lookUp([this] {
@@ -463,6 +466,7 @@ void TMainForm::OpenFile(const QString& path)
       FlashPlayer->mediaEngines().preload(QFileInfo(*next).absoluteFilePath());
     }
   });
+  return true;
 }
 
 void TMainForm::ProbeAndFit(const QString& path)
@@ -483,11 +487,18 @@ void TMainForm::ProbeAndFit(const QString& path)
   const ProbeFacts facts = ReadProbeFacts(CapturedOutput, path);
   statedLength_ = facts.statedLength;
   Convert->setEnabled(facts.hasAudio);
+  Playback->setHasSound(facts.hasAudio);
   if (!facts.failure.isEmpty()) {
     playable_ = false;
     Playback->setPlayable(false);
+    const QString problem = QStringLiteral("Cannot play %1: %2").arg(QFileInfo(path).fileName(), facts.failure);
+    // A play list goes on past it, on the full screen while the window fills it.
+    if (Viewing->cannotPlay(problem)) {
+      ShowProblem(problem);
+      return;
+    }
     ShowNotPlayable();
-    ShowVideoProblem(QStringLiteral("Cannot play %1: %2").arg(QFileInfo(path).fileName(), facts.failure));
+    ShowVideoProblem(problem);
     return;
   }
   if (sStatusBar->panelText(1).startsWith(QStringLiteral(" Cannot play"))) {
@@ -507,6 +518,11 @@ void TMainForm::ProbeAndFit(const QString& path)
 
 void TMainForm::ShowNotPlayable()
 {
+  // Nothing to see on the whole screen: the window comes back with its buttons.
+  if (windowMode_->fullScreen()) {
+    MovieRemote(*FlashPlayer).setFullScreen(false);
+    windowMode_->set(false);
+  }
   FlashPlayer->setVisible(false);
   ShowSplashOverPicture(true);
 }
@@ -538,6 +554,7 @@ void TMainForm::PlayFile(const QString& path)
   ShowPlayer();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   SetOuterSizeConstraints(*this, 0, 0, 0, 0);
+  const bool fullScreen = windowMode_->fullScreen();
   {
     QFile movie(kPlayerMovieResource);
     movie.open(QIODevice::ReadOnly);
@@ -545,8 +562,12 @@ void TMainForm::PlayFile(const QString& path)
     FlashPlayer->LoadMovieFromStream(&movie);
   }
   SetCaption(*this, CaptionFor(path));
-  // The movie starts playing by itself.
+  // The movie starts playing by itself, in the normal display state.
   Playback->movieStarted();
+  // A window on the whole screen stays there: the new movie is told so.
+  if (fullScreen) {
+    MovieRemote(*FlashPlayer).setFullScreen(true);
+  }
   Playback->setVideoFile(path);
   Playback->setPlayable(playable_);
   QApplication::restoreOverrideCursor();
@@ -595,21 +616,14 @@ void TMainForm::closeEvent(QCloseEvent* event)
 
 void TMainForm::PlacePictureMessage()
 {
-  QWidget* host = Playback->fullScreen() ? static_cast<QWidget*>(FlashPlayer) : this;
-  if (pictureMessage_->parentWidget() != host) {
-    const bool shown = pictureMessage_->isVisible();
-    pictureMessage_->setParent(host);
-    pictureMessage_->setVisible(shown);
-  }
-  pictureMessage_->placeOver(host == this ? PictureArea() : FlashPlayer->rect().adjusted(0, 0, 0, -kMovieControlBarHeight));
+  pictureMessage_->placeOver(PictureArea());
+  pictureMessage_->raise();
 }
 
 void TMainForm::ShowNotice(const QString& text)
 {
-  PlacePictureMessage();
-  const QRect picture = Playback->fullScreen() ? FlashPlayer->rect().adjusted(0, 0, 0, -kMovieControlBarHeight)
-                                               : PictureArea();
-  pictureMessage_->flash(text, picture);
+  pictureMessage_->flash(text, PictureArea());
+  pictureMessage_->raise();
 }
 
 void TMainForm::RunWindowCommand(int command)
@@ -640,7 +654,7 @@ void TMainForm::ShowPlayerMenu(const QPoint& globalPosition)
       [this](const QString& file) {
         QTimer::singleShot(0, this, [this, file] { RunHandler([&] { OpenFiles({file}); }); });
       },
-      Playback->fullScreen() ? static_cast<QWidget*>(FlashPlayer) : this);
+      this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu.release()->popup(globalPosition);
 }

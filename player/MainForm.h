@@ -11,6 +11,7 @@ class FileDrops;
 class PictureMessage;
 class PlaybackController;
 class ViewingSession;
+class WindowMode;
 class QFileDialog;
 class QIODevice;
 class QLabel;
@@ -53,7 +54,8 @@ class TMainForm : public QWidget {
   void ConvertClick();
   void OpenClick();
   // Opens and plays a file named from outside the dialog (command line, drop) as the Open button does.
-  void OpenFile(const QString& path);
+  // False, with the reason shown, when the path names no file.
+  bool OpenFile(const QString& path);
   // Several files named at once (the command line, a drop) make the play list; the first is opened.
   void OpenFiles(const QStringList& paths);
   void ReplayClick();
@@ -92,15 +94,14 @@ class TMainForm : public QWidget {
   void ProbeAndFit(const QString& path);
   void ShowNotPlayable();
   void ShowSplashOverPicture(bool shown);
+  // What the window shows below the movie: the button row and the status bar, none in full screen.
+  int MovieBottomMargin() const;
   // The movie's picture area, above its control bar, in the window's coordinates.
   QRect PictureArea() const;
   void ShowNotice(const QString& text);
-  // The widget the message goes over: the movie's control while it fills the screen, else the window.
   void PlacePictureMessage();
   void RunWindowCommand(int command);
   void ShowPlayerMenu(const QPoint& globalPosition);
-  // Opens one file of the play list (the list stays as it is), on the full screen while it fills it.
-  void OpenListed(const QString& path);
   void StoreVolume(int level, bool muted);
   QString MissingToolText(const QString& name, const QString& path) const;
 
@@ -111,6 +112,8 @@ class TMainForm : public QWidget {
   PictureMessage* pictureMessage_ = nullptr;
   // The open video's writes and window fit, after its first picture.
   AfterStart* afterStart_ = nullptr;
+  // Normal or full screen: the one display state of the window.
+  WindowMode* windowMode_ = nullptr;
   QString currentFile_;
   // The volume and mute texts as this player last read or stored them: only a change is stored.
   QString knownVolumeText_ = QStringLiteral("100");

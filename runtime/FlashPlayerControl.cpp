@@ -132,9 +132,11 @@ bool TFlashPlayerControl::LoadMovieFromStream(QIODevice* stream)
       repaint(stage.viewTransform().mapRect(area).toAlignedRect());
     }
   });
-  const bool wasFullScreen = fullScreen_;
+  // A new movie starts in the normal display state; a host keeps its window as it is for the movie to
+  // come.
+  const bool wasFullScreen = fullScreen_ && !fullScreenHost_;
   if (wasFullScreen) {
-    leaveFullScreenWindow();  // a new movie starts in the normal display state
+    leaveFullScreenWindow();
   }
   stage.setViewSize(size());
   const QString error = next->start(classes_);
@@ -148,6 +150,7 @@ bool TFlashPlayerControl::LoadMovieFromStream(QIODevice* stream)
     return false;
   }
   movieError_.clear();
+  fullScreen_ = false;
   retire(std::exchange(player_, std::move(next)));
   update();
   return true;
@@ -176,7 +179,12 @@ bool TFlashPlayerControl::setFullScreen(bool fullScreen, flash::display::Stage& 
   if (fullScreen && !allowFullscreen_) {
     return false;
   }
-  if (fullScreen) {
+  if (fullScreenHost_) {
+    if (!fullScreenHost_(fullScreen)) {
+      return false;
+    }
+    fullScreen_ = fullScreen;
+  } else if (fullScreen) {
     fullScreen_ = true;
     normalParent_ = parentWidget();
     normalGeometry_ = geometry();
@@ -339,6 +347,8 @@ void TFlashPlayerControl::keyPressEvent(QKeyEvent* event)
     flash::runGuarded(QStringLiteral("a fullScreen listener"), [this] {
       if (player_) {
         setFullScreen(false, player_->stage());
+      } else if (fullScreenHost_) {
+        fullScreen_ = !fullScreenHost_(false);
       } else {
         leaveFullScreenWindow();
       }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,6 +34,12 @@ class TFlashPlayerControl : public QWidget {
 
   bool AllowFullscreen() const { return allowFullscreen_; }
   void setAllowFullscreen(bool allow) { allowFullscreen_ = allow; }
+  // Shows the control on the whole screen (true) or back in its place (false), and says whether it did.
+  using FullScreenHost = std::function<bool(bool fullScreen)>;
+  // The window the control belongs to fills the screen with it: the control then never becomes a window
+  // of its own, and a new movie leaves the window as it is. Without a host the control itself becomes a
+  // full-screen window and returns to its parent afterwards.
+  void setFullScreenHost(FullScreenHost host) { fullScreenHost_ = std::move(host); }
 
   // The stage's background colour as "#rrggbb"; an unreadable text leaves the colour as it was.
   QString BGColor() const { return background_.isValid() ? background_.name() : QString(); }
@@ -102,6 +109,7 @@ class TFlashPlayerControl : public QWidget {
                            const flash::display::Stage::PictureDrawing& draw);
 
   bool allowFullscreen_ = false;
+  FullScreenHost fullScreenHost_;
   QColor background_;
   QString flashVars_;
   QString base_;

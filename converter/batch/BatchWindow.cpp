@@ -8,7 +8,7 @@
 #include "converter/batch/BatchListModel.h"
 #include "converter/batch/BatchQueue.h"
 #include "converter/batch/SummaryMessage.h"
-#include "converter/batch/VideoGathering.h"
+#include "shared/VideoGathering.h"
 #include "shared/ErrorReport.h"
 #include "shared/FileDrops.h"
 #include "shared/Look.h"

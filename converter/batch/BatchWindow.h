@@ -13,12 +13,12 @@ class QProgressBar;
 class QPushButton;
 class QTableView;
 class PanelStatusBar;
+class VideoGatherer;
 
 namespace converter {
 
 class BatchListModel;
 class BatchQueue;
-class VideoGatherer;
 
 // The converter's window for many videos: the list of videos with their states, the quality and the
 // seconds to skip, START and CANCEL, one progress bar for the whole batch, and one summary at the end.

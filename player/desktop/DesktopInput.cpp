@@ -79,8 +79,13 @@ bool DesktopInput::eventFilter(QObject* watched, QEvent* event)
     }
     break;
   case QEvent::ContextMenu:
-    if (watched == &control_ && CommandForMouse(MouseGesture::RightClick)) {
-      emit menuRequested(static_cast<const QContextMenuEvent*>(event)->globalPos());
+    // On the picture, or anywhere in the window that passes it on (the start picture, the buttons).
+    if ((watched == &control_ || watched == &window_) && ownsInputOf(watched)) {
+      const auto* request = static_cast<const QContextMenuEvent*>(event);
+      // The menu keys are the player's own keys: they open it once, from the key table.
+      if (request->reason() != QContextMenuEvent::Keyboard && CommandForMouse(MouseGesture::RightClick)) {
+        emit menuRequested(request->globalPos());
+      }
       return true;
     }
     break;
@@ -118,7 +123,12 @@ bool DesktopInput::takeKey(QObject* watched, QEvent* event)
     return true;
   }
   if (event->type() == QEvent::KeyPress) {
-    RunHandler([&] { controller_.run(*step); });
+    if (step->command == PlayerCommand::ShowMenu) {
+      QWidget& area = control_.isVisible() ? static_cast<QWidget&>(control_) : window_;
+      emit menuRequested(area.mapToGlobal(area.rect().center()));
+    } else {
+      RunHandler([&] { controller_.run(*step); });
+    }
   }
   // The release is kept from the widgets too.
   return true;

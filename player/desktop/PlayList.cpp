@@ -24,6 +24,13 @@ std::optional<QString> PlayList::step(int direction)
   return files_.at(position_);
 }
 
+void PlayList::moveTo(const QString& file)
+{
+  if (const auto at = files_.indexOf(file); at >= 0) {
+    position_ = static_cast<int>(at);
+  }
+}
+
 std::optional<QString> PlayList::upNext() const
 {
   if (position_ + 1 >= size()) {

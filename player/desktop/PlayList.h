@@ -15,6 +15,8 @@ class PlayList {
   int size() const { return static_cast<int>(files_.size()); }
   // Moves to the next (1) or previous (-1) video and gives it; nothing at either end.
   std::optional<QString> step(int direction);
+  // Makes the listed file the one played now; nothing when it is not listed.
+  void moveTo(const QString& file);
   // The video step(1) would give, staying where it is; nothing at the end.
   std::optional<QString> upNext() const;
 

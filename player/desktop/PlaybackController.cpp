@@ -47,7 +47,20 @@ bool PlaybackController::takes(PlayerCommand command) const
   if (!NeedsOpenVideo(command)) {
     return true;
   }
-  return !videoFile_.isEmpty() && (playable_ || command == PlayerCommand::LeaveFullScreen);
+  if (videoFile_.isEmpty()) {
+    return false;
+  }
+  switch (command) {
+  case PlayerCommand::LeaveFullScreen:
+  case PlayerCommand::NextVideo:
+  case PlayerCommand::PreviousVideo:
+    // A video that cannot play is passed over: the list goes on.
+    return true;
+  case PlayerCommand::ConvertToMp3:
+    return hasSound_;
+  default:
+    return playable_;
+  }
 }
 
 bool PlaybackController::run(const CommandStep& step)
@@ -80,6 +93,7 @@ bool PlaybackController::run(const CommandStep& step)
     muted_ = !muted_;
     movie.setMute(muted_);
     emit volumeChanged(volumeLevel_, muted_);
+    showVolume();
     break;
   case PlayerCommand::ToggleFullScreen:
     movie.setFullScreen(!fullScreen_);
@@ -200,6 +214,12 @@ void PlaybackController::changeVolumeBy(int bars)
   volumeLevel_ = VolumeLevelOfBars(qBound(0, VolumeBarsOfLevel(volumeLevel_) + bars, kVolumeBars));
   movie.setVolume(volumeLevel_);
   emit volumeChanged(volumeLevel_, muted_);
+  showVolume();
+}
+
+void PlaybackController::showVolume()
+{
+  emit notice(muted_ ? QStringLiteral("Muted") : QStringLiteral("Volume %1%").arg(volumeLevel_));
 }
 
 void PlaybackController::movieStarted()

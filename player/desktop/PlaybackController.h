@@ -28,6 +28,8 @@ class PlaybackController : public QObject {
   QString videoFile() const { return videoFile_; }
   double speed() const;
   void setPlayable(bool playable) { playable_ = playable; }
+  // Whether the video open now has a sound track to convert (until the probe says otherwise, it has).
+  void setHasSound(bool hasSound) { hasSound_ = hasSound; }
   bool takes(PlayerCommand command) const;
 
   // Runs the command; false when it is not taken now.
@@ -60,6 +62,8 @@ class PlaybackController : public QObject {
  private:
   void seekBy(double seconds);
   void changeVolumeBy(int bars);
+  // Says the volume over the picture, where the movie's own speaker may be hidden.
+  void showVolume();
   void setSpeedStep(int step);
   void stepFrames(int frames);
   void takeScreenshot();
@@ -68,6 +72,7 @@ class PlaybackController : public QObject {
   QString videoFile_;
   int speedStep_;
   bool playable_ = true;
+  bool hasSound_ = true;
   bool playing_ = false;
   bool fullScreen_ = false;
   int volumeLevel_ = 100;

@@ -45,6 +45,10 @@ QString MenuText(PlayerCommand command)
     return QStringLiteral("Normal Speed");
   case PlayerCommand::SpeedBy:
     return QStringLiteral("Speed");
+  case PlayerCommand::ToggleMute:
+    return QStringLiteral("Mute");
+  case PlayerCommand::GoToStart:
+    return QStringLiteral("Start Over");
   default:
     return {};
   }
@@ -77,9 +81,9 @@ const std::vector<Gesture>& PlayerGestures()
       {{C::FrameStep, 1}, {Qt::Key_Period}, M::None, "one frame forward (pauses)"},
       {{C::FrameStep, -1}, {Qt::Key_Comma}, M::None, "one frame back (pauses)"},
       {{C::TakeScreenshot}, {Qt::Key_S}, M::None, "save the picture in the pictures folder"},
-      {{C::OpenFile}, {Qt::CTRL | Qt::Key_O}, M::DropFiles, "open a file (several make a play list)"},
+      {{C::OpenFile}, {Qt::CTRL | Qt::Key_O}, M::DropFiles, "open a file or folder (several files, or a folder's videos, make a play list)"},
       {{C::Quit}, {Qt::Key_Q, Qt::CTRL | Qt::Key_Q, Qt::CTRL | Qt::Key_W}, M::None, "quit"},
-      {{C::ShowMenu}, {}, M::RightClick, "the player's menu"},
+      {{C::ShowMenu}, {Qt::Key_Menu, Qt::SHIFT | Qt::Key_F10}, M::RightClick, "the player's menu"},
   };
   return gestures;
 }

@@ -51,11 +51,33 @@ std::unique_ptr<QMenu> BuildPlayerMenu(PlaybackController& controller, const QSt
   AddCommand(*menu, controller, {C::NextVideo});
   AddCommand(*menu, controller, {C::PreviousVideo});
   AddCommand(*menu, controller, {C::ToggleFullScreen});
+  AddCommand(*menu, controller, {C::GoToStart});
+  QMenu* sound = menu->addMenu(QStringLiteral("Volume (%1)").arg(controller.muted() ? QStringLiteral("muted")
+                                                                                  : QStringLiteral("%1%").arg(controller.volumeLevel())));
+  AddCommand(*sound, controller, {C::VolumeBy, 1}, QStringLiteral("Volume Up"));
+  AddCommand(*sound, controller, {C::VolumeBy, -1}, QStringLiteral("Volume Down"));
+  QAction* mute = AddCommand(*sound, controller, {C::ToggleMute});
+  mute->setCheckable(true);
+  mute->setChecked(controller.muted());
+  sound->setEnabled(controller.takes(C::VolumeBy));
   QMenu* speed = menu->addMenu(QStringLiteral("Speed (%1×)").arg(controller.speed(), 0, 'g', 3));
   AddCommand(*speed, controller, {C::SpeedBy, 1}, QStringLiteral("Faster"));
   AddCommand(*speed, controller, {C::SpeedBy, -1}, QStringLiteral("Slower"));
   AddCommand(*speed, controller, {C::NormalSpeed});
   speed->setEnabled(controller.takes(C::SpeedBy));
+  QMenu* seek = menu->addMenu(QStringLiteral("Seek"));
+  for (const Gesture& gesture : PlayerGestures()) {
+    if (gesture.step.command == C::SeekBy) {
+      QString text = QString::fromUtf8(gesture.description);
+      text[0] = text[0].toUpper();
+      AddCommand(*seek, controller, gesture.step, text);
+    }
+  }
+  seek->setEnabled(controller.takes(C::SeekBy));
+  QMenu* frames = menu->addMenu(QStringLiteral("Frame Step"));
+  AddCommand(*frames, controller, {C::FrameStep, 1}, QStringLiteral("Next Frame"));
+  AddCommand(*frames, controller, {C::FrameStep, -1}, QStringLiteral("Previous Frame"));
+  frames->setEnabled(controller.takes(C::FrameStep));
   AddCommand(*menu, controller, {C::TakeScreenshot});
   menu->addSeparator();
   AddCommand(*menu, controller, {C::ConvertToMp3});

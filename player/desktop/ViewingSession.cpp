@@ -6,10 +6,13 @@
 #include "player/desktop/PositionText.h"
 #include "player/desktop/StateFolder.h"
 #include "shared/ErrorReport.h"
+#include "shared/VideoGathering.h"
 
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTimer>
+
+#include <algorithm>
 
 ViewingSession::ViewingSession(TFlashPlayerControl& control, Window window, QObject* parent)
     : QObject(parent),
@@ -25,8 +28,73 @@ void ViewingSession::openFiles(const QStringList& paths)
   if (paths.isEmpty()) {
     return;
   }
-  playList_.setFiles(paths);
-  window_.open(paths.constFirst());
+  const bool folderNamed = std::any_of(paths.cbegin(), paths.cend(), [](const QString& path) { return QFileInfo(path).isDir(); });
+  if (!folderNamed) {
+    startList(paths);
+    return;
+  }
+  // A folder is walked away from the window; a walk asked for before is given up.
+  delete gatherer_;
+  gathered_.clear();
+  gatherer_ = new VideoGatherer(this);
+  connect(gatherer_, &VideoGatherer::found, this, [this](const QStringList& videos) { gathered_ << videos; });
+  connect(gatherer_, &VideoGatherer::done, this, [this, paths] {
+    gatherer_->deleteLater();
+    gatherer_ = nullptr;
+    RunHandler([&] {
+      if (gathered_.isEmpty()) {
+        window_.problem(QStringLiteral("No videos to play in %1").arg(paths.join(QStringLiteral(", "))));
+        return;
+      }
+      startList(std::exchange(gathered_, {}));
+    });
+  });
+  gatherer_->gather(paths);
+}
+
+void ViewingSession::startList(const QStringList& files)
+{
+  QStringList absolute;
+  for (const QString& file : files) {
+    absolute << QFileInfo(file).absoluteFilePath();
+  }
+  playList_.setFiles(absolute);
+  travel_ = 1;
+  openListed(files.constFirst());
+}
+
+void ViewingSession::openListed(std::optional<QString> file)
+{
+  const QString before = window_.currentFile();
+  while (file && !window_.open(*file)) {
+    // The reason is in the status bar; a play list goes on with the next one there is.
+    file = playList_.size() > 1 ? playList_.step(travel_) : std::nullopt;
+  }
+  if (!file && !before.isEmpty()) {
+    playList_.moveTo(before);
+  }
+}
+
+bool ViewingSession::cannotPlay(const QString& problem)
+{
+  if (playList_.size() <= 1 || window_.currentFile().isEmpty()) {
+    return false;
+  }
+  const std::optional<QString> next = playList_.step(travel_);
+  if (!next) {
+    return false;
+  }
+  // From the event loop: the failed file's own handling ends first.
+  QTimer::singleShot(0, this, [this, problem, path = *next, failed = window_.currentFile()] {
+    if (window_.currentFile() != failed) {
+      return;
+    }
+    RunHandler([&] {
+      openListed(path);
+      window_.notice(problem);
+    });
+  });
+  return true;
 }
 
 void ViewingSession::playNeighbour(int direction)
@@ -35,13 +103,17 @@ void ViewingSession::playNeighbour(int direction)
   if (current.isEmpty()) {
     return;
   }
-  const std::optional<QString> next =
-      playList_.size() > 1 ? playList_.step(direction) : NeighbourInFolder(current, direction);
-  if (next) {
+  travel_ = direction;
+  if (playList_.size() > 1) {
+    if (const auto next = playList_.step(direction)) {
+      openListed(next);
+      return;
+    }
+  } else if (const auto next = NeighbourInFolder(current, direction)) {
     window_.open(*next);
-  } else {
-    window_.notice(direction > 0 ? QStringLiteral("This is the last video") : QStringLiteral("This is the first video"));
+    return;
   }
+  window_.notice(direction > 0 ? QStringLiteral("This is the last video") : QStringLiteral("This is the first video"));
 }
 
 void ViewingSession::leaveCurrent()
@@ -95,7 +167,8 @@ void ViewingSession::followStatus(const QString& statusCode)
     // The next video of the list follows one that played to its end.
     if (!early && playList_.size() > 1) {
       if (const auto next = playList_.step(1)) {
-        QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { window_.open(path); }); });
+        travel_ = 1;
+        QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { openListed(path); }); });
       }
     }
   }

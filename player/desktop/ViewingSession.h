@@ -12,6 +12,7 @@
 
 class QFileInfo;
 class TFlashPlayerControl;
+class VideoGatherer;
 
 // What the player does around the videos it is given: plays them in turn, goes to the next or previous
 // one, goes on where a video was left and remembers where it is left, and keeps the recent files.
@@ -20,7 +21,7 @@ class ViewingSession : public QObject {
  public:
   // What the session needs of the window.
   struct Window {
-    std::function<void(const QString&)> open;  // opens one file, as the Open button does
+    std::function<bool(const QString&)> open;  // opens one file, as the Open button does; false for no file
     std::function<QString()> currentFile;       // the file open now; empty for none
     std::function<bool()> playable;             // the file open now can be played
     std::function<std::optional<double>()> statedLength;  // the length its header states, once known
@@ -31,8 +32,12 @@ class ViewingSession : public QObject {
 
   ViewingSession(TFlashPlayerControl& control, Window window, QObject* parent);
 
-  // Several files make the play list, played from the first.
+  // Several files make the play list, played from the first; a folder stands for the videos in and below
+  // it, in the order a file manager shows them.
   void openFiles(const QStringList& paths);
+  // The file open now cannot be played (`problem` says why): a play list goes on past it, in the direction
+  // it was going. True when it does.
+  bool cannotPlay(const QString& problem);
   // The next (1) or previous (-1) video: of the play list, or of the folder for a single video.
   void playNeighbour(int direction);
   // Before another file replaces the one open, and when the player closes.
@@ -49,6 +54,9 @@ class ViewingSession : public QObject {
 
  private:
   bool endedEarly();
+  void startList(const QStringList& files);
+  // Opens the list's file at its place, and goes on past files that are not there.
+  void openListed(std::optional<QString> file);
 
   TFlashPlayerControl& control_;
   Window window_;
@@ -56,4 +64,9 @@ class ViewingSession : public QObject {
   ResumePositions positions_;
   RecentFiles recent_;
   std::optional<double> pendingResume_;
+  // The way the play list was last travelled: 1 forwards, -1 backwards.
+  int travel_ = 1;
+  // Folders being walked for their videos; their list replaces the play list when the walk is done.
+  VideoGatherer* gatherer_ = nullptr;
+  QStringList gathered_;
 };

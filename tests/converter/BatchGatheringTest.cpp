@@ -1,6 +1,6 @@
 // Which videos the paths a user gives stand for, and which MP3 names they get.
 #include "converter/batch/OutputNames.h"
-#include "converter/batch/VideoGathering.h"
+#include "shared/VideoGathering.h"
 #include "tests/support/EventWait.h"
 
 #include <QDir>
@@ -13,7 +13,6 @@
 
 namespace {
 
-using converter::GatherVideos;
 using converter::OutputNames;
 
 void Touch(const QString& path)
@@ -91,12 +90,12 @@ TEST_F(BatchGatheringTest, TheThreadedGathererKeepsTheOrderOfItsCalls)
 {
   Touch(root() + "/one/a.flv");
   Touch(root() + "/two/b.flv");
-  converter::VideoGatherer gatherer;
+  VideoGatherer gatherer;
   QStringList found;
   QEventLoop loop;
   bool done = false;
-  QObject::connect(&gatherer, &converter::VideoGatherer::found, [&](const QStringList& piece) { found << piece; });
-  QObject::connect(&gatherer, &converter::VideoGatherer::done, [&] {
+  QObject::connect(&gatherer, &VideoGatherer::found, [&](const QStringList& piece) { found << piece; });
+  QObject::connect(&gatherer, &VideoGatherer::done, [&] {
     done = true;
     loop.quit();
   });

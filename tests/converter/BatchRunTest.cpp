@@ -2,7 +2,7 @@
 // a disk that takes no more.
 #include "converter/batch/BatchQueue.h"
 #include "converter/batch/BatchSummary.h"
-#include "converter/batch/VideoGathering.h"
+#include "shared/VideoGathering.h"
 #include "shared/SpecialFolders.h"
 #include "tests/converter/ConverterTestSupport.h"
 #include "tests/support/EventWait.h"
@@ -68,7 +68,7 @@ class BatchRunTest : public ConverterFoldersTest {
 
   void Add(BatchQueue& queue, const QStringList& paths)
   {
-    converter::GatherVideos(paths, [&](const QStringList& piece) { queue.add(piece); });
+    GatherVideos(paths, [&](const QStringList& piece) { queue.add(piece); });
   }
 
   bool WaitUntil(BatchQueue& queue, const std::function<bool()>& condition, int limitMs = 60000)

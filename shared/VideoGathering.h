@@ -9,8 +9,6 @@
 
 class QThread;
 
-namespace converter {
-
 // The videos that paths given by the user stand for, in order: a file stands for itself (whatever its
 // kind: a file that is no video fails when it is converted, with the reason); a folder for the files of
 // the player's video kinds in it and below it, in name order, each folder's own files before its
@@ -42,4 +40,3 @@ class VideoGatherer : public QObject {
   int pending_ = 0;
 };
 
-}  // namespace converter

@@ -1,4 +1,4 @@
-#include "converter/batch/VideoGathering.h"
+#include "shared/VideoGathering.h"
 
 #include "shared/NaturalOrder.h"
 #include "shared/VideoFileTypes.h"
@@ -10,8 +10,6 @@
 #include <QThread>
 
 #include <algorithm>
-
-namespace converter {
 
 namespace {
 
@@ -137,4 +135,3 @@ void VideoGatherer::gather(const QStringList& paths)
   walk->start();
 }
 
-}  // namespace converter
