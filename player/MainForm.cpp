@@ -147,7 +147,7 @@ void TMainForm::WireDesktopHabits()
   });
   Viewing = new ViewingSession(*FlashPlayer,
                                {[this](const QString& path) { return OpenFile(path); }, [this] { return CurrentFile(); },
-                                [this] { return playable_; }, [this] { return statedLength_; },
+                                [this] { return playable_; }, [this] { return statedLength_; }, [this] { return probed_; },
                                 [this](const QString& text) { ShowNotice(text); },
                                 [this](const QString& text) { ShowVideoProblem(text); },
                                 [this](const QString& text) { ShowProblem(text); }},
@@ -452,6 +452,7 @@ bool TMainForm::OpenFile(const QString& path)
   playable_ = true;
   audioOnly_ = false;
   statedLength_.reset();
+  probed_ = false;
   pictureMessage_->clear();
   Viewing->opened(file);
   afterStart_->write([this, chosen] { Viewing->addToRecentLists(chosen); });
@@ -474,6 +475,8 @@ void TMainForm::ProbeAndFit(const QString& path)
   const QString missing = MissingToolText(QStringLiteral("ffmpeg"), FFmpegPath);
   if (!missing.isEmpty()) {
     ShowProblem(QStringLiteral("Cannot fit the window to the video: ") + missing);
+    probed_ = true;
+    Viewing->headerRead();
     return;
   }
   // The probe yields the processor to the playback that has just begun.
@@ -486,6 +489,9 @@ void TMainForm::ProbeAndFit(const QString& path)
   }
   const ProbeFacts facts = ReadProbeFacts(CapturedOutput, path);
   statedLength_ = facts.statedLength;
+  probed_ = true;
+  // From the event loop, once the window is fitted: an end reached meanwhile is judged with the length.
+  QTimer::singleShot(0, Viewing, [this] { RunHandler([this] { Viewing->headerRead(); }); });
   Convert->setEnabled(facts.hasAudio);
   Playback->setHasSound(facts.hasAudio);
   if (!facts.failure.isEmpty()) {

@@ -122,6 +122,8 @@ class TMainForm : public QWidget {
   bool audioOnly_ = false;
   // The length the open file's header states, from the probe.
   std::optional<double> statedLength_;
+  // Whether the open file's header was read (by the probe that fits the window).
+  bool probed_ = false;
 };
 
 // The maker's web address shown in the status bars.

@@ -15,6 +15,7 @@ PACKAGES=(
   fonts-liberation2 fonts-wine fonts-open-sans fonts-dejavu-core  # faces for Arial/Times, Tahoma, Segoe UI
   desktop-file-utils appstream dpkg-dev file groff-base lintian debootstrap  # checks of the install tree and the Debian package
   clang                                                  # libFuzzer builds of the fuzz targets (scripts/fuzz.sh)
+  stress-ng                                              # the window tests under load (scripts/under_load.sh)
 )
 
 missing=()

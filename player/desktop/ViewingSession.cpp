@@ -132,6 +132,7 @@ void ViewingSession::leaveCurrent()
 
 void ViewingSession::opened(const QFileInfo& file)
 {
+  endBeforeHeader_.reset();
   pendingResume_ = positions_.resumeAt(file);
   if (!positions_.setAside().isEmpty()) {
     window_.problem(
@@ -162,22 +163,42 @@ void ViewingSession::followStatus(const QString& statusCode)
       window_.notice(QStringLiteral("Resumed at %1 — Home to start over").arg(PositionText(*position)));
     }
   } else if (statusCode == QStringLiteral("NetStream.Play.Stop")) {
-    const bool early = endedEarly();
-    leaveCurrent();
-    // The next video of the list follows one that played to its end.
-    if (!early && playList_.size() > 1) {
-      if (const auto next = playList_.step(1)) {
-        travel_ = 1;
-        QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { openListed(path); }); });
-      }
+    const std::optional<double> stoppedAt = MovieRemote(control_).position();
+    if (!window_.probed()) {
+      // Whether it ended early is told by the length its header states: judged once that is read.
+      endBeforeHeader_ = stoppedAt;
+      return;
+    }
+    followEnd(stoppedAt);
+  }
+}
+
+void ViewingSession::headerRead()
+{
+  if (const auto ended = std::exchange(endBeforeHeader_, std::nullopt)) {
+    followEnd(*ended);
+  }
+}
+
+void ViewingSession::followEnd(std::optional<double> stoppedAt)
+{
+  if (window_.currentFile().isEmpty() || !window_.playable()) {
+    return;
+  }
+  const bool early = endedEarly(stoppedAt);
+  leaveCurrent();
+  // The next video of the list follows one that played to its end.
+  if (!early && playList_.size() > 1) {
+    if (const auto next = playList_.step(1)) {
+      travel_ = 1;
+      QTimer::singleShot(0, this, [this, path = *next] { RunHandler([&] { openListed(path); }); });
     }
   }
 }
 
-bool ViewingSession::endedEarly()
+bool ViewingSession::endedEarly(std::optional<double> stoppedAt)
 {
   MovieRemote movie(control_);
-  const auto stoppedAt = movie.position();
   // What the header says, not what the movie shows: a cut-short file's stated length gives way to what
   // it holds in the movie.
   std::optional<double> length = window_.statedLength();

@@ -25,6 +25,7 @@ class ViewingSession : public QObject {
     std::function<QString()> currentFile;       // the file open now; empty for none
     std::function<bool()> playable;             // the file open now can be played
     std::function<std::optional<double>()> statedLength;  // the length its header states, once known
+    std::function<bool()> probed;  // whether the header was read (its length known, or known to be missing)
     std::function<void(const QString&)> notice;        // a short word over the picture
     std::function<void(const QString&)> videoProblem;  // a lasting message over the picture
     std::function<void(const QString&)> problem;       // a message in the status bar
@@ -48,12 +49,15 @@ class ViewingSession : public QObject {
   void addToRecentLists(const QString& path);
   // The stream's status: the kept position when it starts, the next video at its end.
   void followStatus(const QString& statusCode);
+  // The open file's header was read: an end reached before is judged now.
+  void headerRead();
   QStringList recentFiles() const { return recent_.files(); }
   // The play list's video after the one open now, to be opened ahead; nothing without a list or at its end.
   std::optional<QString> upNext() const;
 
  private:
-  bool endedEarly();
+  bool endedEarly(std::optional<double> stoppedAt);
+  void followEnd(std::optional<double> stoppedAt);
   void startList(const QStringList& files);
   // Opens the list's file at its place, and goes on past files that are not there.
   void openListed(std::optional<QString> file);
@@ -64,6 +68,8 @@ class ViewingSession : public QObject {
   ResumePositions positions_;
   RecentFiles recent_;
   std::optional<double> pendingResume_;
+  // Where the video ended, when it ended before its header was read (a short file on a busy machine).
+  std::optional<std::optional<double>> endBeforeHeader_;
   // The way the play list was last travelled: 1 forwards, -1 backwards.
   int travel_ = 1;
   // Folders being walked for their videos; their list replaces the play list when the walk is done.

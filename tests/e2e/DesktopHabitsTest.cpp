@@ -4,6 +4,7 @@
 #include "tests/support/PlayerOnDesktop.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -70,12 +71,13 @@ TEST_F(DesktopHabitsTest, AfterFullScreenThePlayButtonTheFillAndTheClockShowTheS
   pausedBar.save(session.home() + "/bar-before.png");
 
   // Full screen with the controls shown by the mouse, paused all along, then back.
+  const QRect normal = session.geometry(window);
   for (const QString& leave : {QStringLiteral("Escape"), QStringLiteral("f")}) {
     session.key("f");
     ASSERT_TRUE(activeIsFullScreen());
     session.xdo({"mousemove", "600", "500", "mousemove", "640", "520"});
     session.key(leave);
-    ASSERT_TRUE(activeIs(session.geometry(window)));
+    ASSERT_TRUE(activeIs(normal));
     EXPECT_TRUE(DesktopSession::LookUntil([&] { return controlBarPicture() == pausedBar; }))
         << "after " << leave.toStdString();
   }
@@ -160,6 +162,44 @@ TEST_F(DesktopHabitsTest, ACutShortFileSaysThatItEndedEarly)
     return said.contains("cut.flv ended early, at 00:0");
   }, 30000)) << said.toStdString();
   EXPECT_TRUE(said.contains("of 00:20: the file is cut short")) << said.toStdString();
+}
+
+TEST_F(DesktopHabitsTest, ACutShortFileThatEndsBeforeItsHeaderIsReadStillSaysSo)
+{
+  // On a busy machine the header's reading (an FFmpeg run at low priority) may end after a short file: an
+  // FFmpeg that waits for a word from the test stands in for that machine.
+  const QString folder = session.home() + "/Kavo FLV Player";
+  QDir().mkpath(folder + "/Bin");
+  ASSERT_TRUE(QFile::copy(BuiltPlayerPath(), folder + "/kavoflvplayer"));
+  const QString go = session.home() + "/go";
+  QFile ffmpeg(folder + "/Bin/ffmpeg");
+  ASSERT_TRUE(ffmpeg.open(QIODevice::WriteOnly));
+  ffmpeg.write(QStringLiteral("#!/bin/sh\nwhile [ ! -e '%1' ]; do sleep 0.1; done\nexec ffmpeg \"$@\"\n").arg(go).toUtf8());
+  ffmpeg.close();
+  ASSERT_TRUE(ffmpeg.setPermissions(ffmpeg.permissions() | QFileDevice::ExeUser));
+
+  const QString whole = make(MediaKind::FlvWithMp3, "whole.flv", 20);
+  QFile source(whole);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  QFile cut(session.home() + "/cut.flv");
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(source.readAll().left(source.size() / 8));
+  cut.close();
+
+  session.startPlayer({cut.fileName()}, folder + "/kavoflvplayer");
+  window = session.waitForWindow("^cut$");
+  ASSERT_FALSE(window.isEmpty());
+  // The picture moves, then stands at the end of what the file holds.
+  const QRect picture(20, 20, 280, 200);
+  ASSERT_TRUE(moves(window, picture));
+  ASSERT_TRUE(stands(window, picture));
+  QFile(go).open(QIODevice::WriteOnly);
+
+  QString said;
+  EXPECT_TRUE(DesktopSession::LookUntil([&] {
+    said += QString::fromLocal8Bit(session.player().readAllStandardError());
+    return said.contains("cut.flv ended early, at 00:0");
+  }, 30000)) << said.toStdString();
 }
 
 TEST_F(DesktopHabitsTest, ATinyVideoGetsAWindowAsWideAsThePanelWithThePictureInTheMiddle)
