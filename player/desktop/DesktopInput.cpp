@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWheelEvent>
@@ -74,6 +75,9 @@ bool DesktopInput::eventFilter(QObject* watched, QEvent* event)
   case QEvent::MouseButtonPress:
   case QEvent::MouseButtonRelease:
   case QEvent::MouseButtonDblClick:
+    if (rightDoubleClickOnMenu(watched, *event)) {
+      return true;
+    }
     if (watched == &control_) {
       return takePictureClick(event);
     }
@@ -98,6 +102,14 @@ bool DesktopInput::eventFilter(QObject* watched, QEvent* event)
     break;
   }
   return false;
+}
+
+bool DesktopInput::rightDoubleClickOnMenu(QObject* watched, const QEvent& event)
+{
+  // A right click soon after another at the same place comes as a press, which opens the menu, then as a
+  // double-click, which would reach the menu just opened and close it again.
+  return event.type() == QEvent::MouseButtonDblClick &&
+         static_cast<const QMouseEvent&>(event).button() == Qt::RightButton && qobject_cast<QMenu*>(watched) != nullptr;
 }
 
 bool DesktopInput::takeKey(QObject* watched, QEvent* event)

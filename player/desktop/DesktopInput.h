@@ -34,6 +34,7 @@ class DesktopInput : public QObject {
  private:
   bool ownsInputOf(QObject* watched) const;
   bool takeKey(QObject* watched, QEvent* event);
+  static bool rightDoubleClickOnMenu(QObject* watched, const QEvent& event);
   bool takePictureClick(QEvent* event);
   bool onPicture(const QMouseEvent& event) const;
   void clickSettled();

@@ -437,7 +437,9 @@ double MpvStream::time() const
   double now = 0;
   if (playingOwnFile() && loaded_ && !seeking_ && !atEnd_ &&
       mpv_get_property(handle_, "time-pos", MPV_FORMAT_DOUBLE, &now) >= 0 && std::isfinite(now)) {
-    return now;
+    // Sound that starts a little after the file's zero (an encoder's delay) reads below 0 near the start:
+    // a stream's time is never below its start.
+    return std::max(0.0, now);
   }
   return position_;
 }

@@ -157,6 +157,10 @@ TEST_F(RandomWalkTest, ReplaysTheWalksThatFailedOnce)
       {"next", "to-end", "previous", "next-page-down", "previous-page-up", "previous", "quit"},
       // Full screen is kept across the file that cannot be played (it once came back to a window there).
       {"next", "full-screen", "next", "previous", "escape", "quit"},
+      // Paused at the start of a sound file, its position read a little below 0 and the next seek was lost.
+      {"next", "next", "frame-back", "to-middle", "next", "quit"},
+      // The menu opens again after Escape closed it.
+      {"menu-click", "escape", "menu-click", "escape", "quit"},
       // A video left part-way is kept when it is left, and again when it is left after it resumed.
       {"to-middle", "next", "previous", "forward-5s", "quit", "launch", "volume-down", "mute", "quit-ctrl-q"},
   };
