@@ -68,6 +68,13 @@ class OneWindowTest : public PlayerOnDesktop {
     return DesktopSession::LookUntil([&] { return playerWindows().size() == windowsBefore + 1; });
   }
   bool menuGone() { return DesktopSession::LookUntil([&] { return onlyWindowIsTheMainOne(); }); }
+  void expectPictureOnTheWholeScreenInTheOneWindow()
+  {
+    EXPECT_TRUE(DesktopSession::LookUntil(
+        [&] { return DesktopSession::ColourfulShare(session.screenshot("root"), QRect(200, 200, 880, 600)) > 0.5; }));
+    EXPECT_EQ(session.geometry(window), screen());
+    EXPECT_TRUE(onlyWindowIsTheMainOne()) << playerWindows().join(' ').toStdString();
+  }
 };
 
 TEST_F(OneWindowTest, FullScreenStaysOverTheNextVideosAndTheWayBackFitsTheOneShown)
@@ -82,17 +89,11 @@ TEST_F(OneWindowTest, FullScreenStaysOverTheNextVideosAndTheWayBackFitsTheOneSho
   session.key("n");
   ASSERT_TRUE(captionBecomes("small"));
   // The new picture shows on the whole screen, in the one window there is.
-  EXPECT_TRUE(DesktopSession::LookUntil(
-      [&] { return DesktopSession::ColourfulShare(session.screenshot("root"), QRect(200, 200, 880, 600)) > 0.5; }));
-  EXPECT_EQ(session.geometry(window), screen());
-  EXPECT_TRUE(onlyWindowIsTheMainOne()) << playerWindows().join(' ').toStdString();
+  expectPictureOnTheWholeScreenInTheOneWindow();
 
   // The end of the video brings the next one, still on the whole screen.
   ASSERT_TRUE(captionBecomes("last"));
-  EXPECT_TRUE(DesktopSession::LookUntil(
-      [&] { return DesktopSession::ColourfulShare(session.screenshot("root"), QRect(200, 200, 880, 600)) > 0.5; }));
-  EXPECT_EQ(session.geometry(window), screen());
-  EXPECT_TRUE(onlyWindowIsTheMainOne()) << playerWindows().join(' ').toStdString();
+  expectPictureOnTheWholeScreenInTheOneWindow();
 
   // Back in a window: fitted to the video it shows, with its controls and picture.
   session.key("Escape");
