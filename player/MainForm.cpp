@@ -3,6 +3,7 @@
 #include "player/AboutForm.h"
 #include "player/ConversionHandoff.h"
 #include "player/MovieHostBridge.h"
+#include "player/OpenDialog.h"
 #include "player/StartParameters.h"
 #include "player/ProgramState.h"
 #include "player/SettingsForm.h"
@@ -157,8 +158,7 @@ void TMainForm::WireDesktopHabits()
   connect(Playback, &PlaybackController::windowCommandRequested, this,
           [this](PlayerCommand command) { RunHandler([&] { RunWindowCommand(static_cast<int>(command)); }); });
   connect(Playback, &PlaybackController::notice, this, &TMainForm::ShowNotice);
-  connect(Playback, &PlaybackController::fullScreenChanged, this, [this] { PlacePictureMessage(); });
-  connect(windowMode_, &WindowMode::changed, this, [this] { PlacePictureMessage(); });
+  connect(Playback, &PlaybackController::fullScreenChanged, this, [this] { LayoutParts(); });
   connect(input_, &DesktopInput::menuRequested, this,
           [this](const QPoint& at) { RunHandler([&] { ShowPlayerMenu(at); }); });
   // Keys go to the window, not to the first button, until the user moves with Tab.
@@ -363,30 +363,14 @@ void TMainForm::ResizeToVideo(int width, int height)
   }
   const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
   const QRect available = screen != nullptr ? screen->availableGeometry() : QRect();
-  // The frame the desktop draws, once the window has one; the design frame before.
   const QRect frame = frameGeometry();
-  const QRect client = geometry();
-  const bool framed = isVisible() && frame.size() != client.size();
-  const QMargins margins = framed ? QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                             frame.right() - client.right(), frame.bottom() - client.bottom())
-                                  : QMargins(kDesignFrame.width() / 2, kDesignFrame.height() - kDesignFrame.width() / 2,
-                                             kDesignFrame.width() / 2, kDesignFrame.width() / 2);
-  // The movie's control bar, the button row and the status bar.
-  const int controlsHeight = 110 - kDesignFrame.height();
-  if (!available.isEmpty() && width > 0 && height > 0) {
-    const int roomWidth = available.width() - margins.left() - margins.right();
-    const int roomHeight = available.height() - margins.top() - margins.bottom() - controlsHeight;
-    const double scale = std::min({1.0, static_cast<double>(roomWidth) / width, static_cast<double>(roomHeight) / height});
-    if (scale < 1.0) {
-      width = qMax(1, static_cast<int>(width * scale));
-      height = qMax(1, static_cast<int>(height * scale));
-    }
-  }
-  // The button row and the movie's control bar need the start window's width; the movie centres a
-  // narrower picture in its area.
-  width = qMax(width, kStartClientSize.width());
-  FlashPlayer->resize(width, height);
-  const QSize clientSize = ClientSizeForOuter(QSize(width + 16, height + 110));
+  const QMargins margins = DrawnFrameMargins(*this);
+  // Below the picture: the movie's control bar, the button row and the status bar. The button row and the
+  // movie's control bar need the start window's width; the movie centres a narrower picture in its area.
+  const QSize picture = PictureSizeInRoom(QSize(width, height), margins, 110 - kDesignFrame.height(), available,
+                                          kStartClientSize.width());
+  FlashPlayer->resize(picture);
+  const QSize clientSize = ClientSizeForOuter(picture + QSize(16, 110));
   resize(clientSize);
   // The same size again brings no resize event: the parts are laid out anyway.
   LayoutParts();
@@ -400,18 +384,7 @@ std::unique_ptr<QFileDialog> TMainForm::OpenDialog()
 {
   // Made when it is shown: a dialog kept hidden would go on following its folder and wake the player
   // whenever a file there changes, as in a downloads folder while a download runs.
-  auto dialog = std::make_unique<QFileDialog>(this);
-  dialog->setObjectName(QStringLiteral("OpenDialog"));
-  dialog->setOption(QFileDialog::DontUseNativeDialog, true);
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  dialog->setOption(QFileDialog::HideNameFilterDetails, true);
-  const QStringList filters{QStringLiteral("Flash Video (*.flv)"), QStringLiteral("MP4 (*.mp4)"),
-                            QStringLiteral("All Supported Files (*.flv *.mp4)"), QStringLiteral("All Files (*)")};
-  dialog->setNameFilters(filters);
-  dialog->selectNameFilter(filters.at(2));
-  dialog->setDirectory(openFolder_);
-  return dialog;
+  return MakeOpenDialog(this, openFolder_);
 }
 
 void TMainForm::OpenClick()
@@ -618,12 +591,6 @@ void TMainForm::closeEvent(QCloseEvent* event)
     afterStart_->leave();
   });
   QWidget::closeEvent(event);
-}
-
-void TMainForm::PlacePictureMessage()
-{
-  pictureMessage_->placeOver(PictureArea());
-  pictureMessage_->raise();
 }
 
 void TMainForm::ShowNotice(const QString& text)

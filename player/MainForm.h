@@ -99,7 +99,6 @@ class TMainForm : public QWidget {
   // The movie's picture area, above its control bar, in the window's coordinates.
   QRect PictureArea() const;
   void ShowNotice(const QString& text);
-  void PlacePictureMessage();
   void RunWindowCommand(int command);
   void ShowPlayerMenu(const QPoint& globalPosition);
   void StoreVolume(int level, bool muted);

@@ -11,5 +11,8 @@ inline constexpr QSize kDesignFrame(16, 36);
 QSize ClientSizeForOuter(QSize outer);
 QSize OuterSizeForClient(QSize client);
 
+// The frame the desktop draws around the window, once it has one; the design frame before.
+QMargins DrawnFrameMargins(const QWidget& window);
+
 // Size constraints of a top-level window in outer-size terms; 0 means no constraint.
 void SetOuterSizeConstraints(QWidget& window, int maxWidth, int minWidth, int maxHeight, int minHeight);
