@@ -113,10 +113,18 @@ QByteArray DesktopSession::dragFileOnto(const QString& window, const QString& pa
       const QPoint at = from.center() + (to.center() - from.center()) * step / 10;
       xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
     }
-    // A drop before the window has answered is no drop.
+    // A drop before the window has answered is no drop. On a busy machine the moves may all come before
+    // the source's drag has begun, and a drag only asks the window under the pointer when the pointer moves:
+    // it goes on moving a pixel to and fro until the window has answered.
+    int nudge = 1;
     const bool accepted = LookUntil([&] {
       said += source.readAllStandardOutput();
-      return said.contains("accepted");
+      if (said.contains("accepted")) {
+        return true;
+      }
+      nudge = -nudge;
+      xdo({QStringLiteral("mousemove"), QString::number(to.center().x() + nudge), QString::number(to.center().y())});
+      return false;
     });
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     if (accepted) {

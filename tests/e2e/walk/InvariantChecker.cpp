@@ -22,7 +22,13 @@ constexpr int kLookLimitMs = 10000;
 constexpr int kNewVideoLimitMs = 15000;
 // The program itself starting, as long as a test waits for any window to come.
 constexpr int kStartLimitMs = 30000;
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer the leak check runs as the program ends: its time is the sanitizer's, not the
+// player's.
+constexpr int kQuitLimitMs = 10000;
+#else
 constexpr int kQuitLimitMs = 2000;
+#endif
 
 const QString kSettingsSection = QStringLiteral("Software\\\\Kavo FLV Player/");
 
