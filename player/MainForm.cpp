@@ -158,7 +158,6 @@ void TMainForm::WireDesktopHabits()
   connect(Playback, &PlaybackController::windowCommandRequested, this,
           [this](PlayerCommand command) { RunHandler([&] { RunWindowCommand(static_cast<int>(command)); }); });
   connect(Playback, &PlaybackController::notice, this, &TMainForm::ShowNotice);
-  connect(Playback, &PlaybackController::fullScreenChanged, this, [this] { LayoutParts(); });
   connect(input_, &DesktopInput::menuRequested, this,
           [this](const QPoint& at) { RunHandler([&] { ShowPlayerMenu(at); }); });
   // Keys go to the window, not to the first button, until the user moves with Tab.

@@ -52,7 +52,7 @@ bool DesktopInput::ownsInputOf(QObject* watched) const
   if (widget == nullptr || QApplication::activeModalWidget() != nullptr) {
     return false;
   }
-  return widget->window() == &window_ || widget->window() == &control_;
+  return widget->window() == &window_;
 }
 
 bool DesktopInput::eventFilter(QObject* watched, QEvent* event)

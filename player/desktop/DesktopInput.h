@@ -12,7 +12,7 @@ class QWidget;
 class TFlashPlayerControl;
 
 // The keyboard and the mouse as desktop players take them, for the main window and the movie's control
-// (a window of its own while it fills the screen): keys work whichever widget has the focus, the wheel
+// in it (also while the window fills the screen): keys work whichever widget has the focus, the wheel
 // over the picture changes the volume, a click on the picture pauses and resumes, a double-click toggles
 // full screen without touching the play state, and in full screen the controls and the pointer show while
 // the mouse moves. A panel button the user reached with Tab is pressed with Space or Return.
