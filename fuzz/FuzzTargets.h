@@ -17,4 +17,6 @@
   X(input_probe, FuzzInputProbe)              \
   X(header_facts, FuzzHeaderFacts)            \
   X(program_arguments, FuzzProgramArguments) \
-  X(elf_dependencies, FuzzElfDependencies)
+  X(elf_dependencies, FuzzElfDependencies)    \
+  X(state_lists, FuzzStateLists)              \
+  X(desktop_list, FuzzDesktopList)

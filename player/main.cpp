@@ -6,6 +6,7 @@
 #include "runtime/engine/EnginePool.h"
 #include "runtime/engine/MpvLibrary.h"
 #include "shared/ErrorReport.h"
+#include "shared/ForeignFileNames.h"
 #include "shared/InformationOptions.h"
 #include "shared/Look.h"
 #include "shared/ProgramArguments.h"
@@ -26,7 +27,7 @@ QStringList FilesFromOperands(const QStringList& operands)
 {
   QStringList files;
   for (const QString& operand : operands) {
-    files << (operand.startsWith(QStringLiteral("file:")) ? QUrl(operand).toLocalFile() : operand);
+    files << (operand.startsWith(QStringLiteral("file:")) ? UsableLocalFile(QUrl(operand)) : operand);
   }
   return files;
 }

@@ -1,5 +1,7 @@
 #include "shared/FileDrops.h"
 
+#include "shared/ForeignFileNames.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
@@ -16,7 +18,7 @@ QStringList LocalFiles(const QMimeData* data)
   }
   for (const QUrl& url : data->urls()) {
     if (url.isLocalFile()) {
-      paths << url.toLocalFile();
+      paths << UsableLocalFile(url);
     }
   }
   return paths;

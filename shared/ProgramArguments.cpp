@@ -1,9 +1,13 @@
 #include "shared/ProgramArguments.h"
 
+#include "shared/ForeignFileNames.h"
+
 #include <QtGlobal>
 
 #include <cstdio>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -26,6 +30,17 @@ void EndInOneLineWhenNoWindowCanOpen(QtMsgType type, const QMessageLogContext& c
   }
 }
 
+// A file named with bytes that are not UTF-8 is kept reachable; any other argument is read as text.
+QString ArgumentText(const char* argument)
+{
+  const QByteArray bytes(argument);
+  struct stat facts {};
+  if (!IsValidUtf8(bytes) && ::lstat(argument, &facts) == 0) {
+    return UsablePath(bytes);
+  }
+  return QString::fromLocal8Bit(bytes);
+}
+
 }  // namespace
 
 ProgramArguments::ProgramArguments(int argc, char** argv, const ProgramInformation& information,
@@ -34,7 +49,7 @@ ProgramArguments::ProgramArguments(int argc, char** argv, const ProgramInformati
 {
   QStringList arguments;
   for (int i = 1; i < argc; ++i) {
-    arguments << QString::fromLocal8Bit(argv[i]);
+    arguments << ArgumentText(argv[i]);
   }
   const QStringList ownFlags =
       QString::fromUtf8(information.ownFlags != nullptr ? information.ownFlags : "").split(QLatin1Char(' '), Qt::SkipEmptyParts);

@@ -1,5 +1,6 @@
 #include "shared/VideoGathering.h"
 
+#include "shared/ForeignFileNames.h"
 #include "shared/NaturalOrder.h"
 #include "shared/VideoFileTypes.h"
 
@@ -50,8 +51,10 @@ class Walk {
       return;
     }
     seen_.insert(identity);
-    const QDir dir(path);
-    QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+    QFileInfoList entries;
+    for (const QString& entry : UsableEntries(path)) {
+      entries << QFileInfo(entry);
+    }
     std::sort(entries.begin(), entries.end(),
               [](const QFileInfo& a, const QFileInfo& b) { return NaturallyBefore(a.fileName(), b.fileName()); });
     QStringList subfolders;

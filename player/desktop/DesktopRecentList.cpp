@@ -1,19 +1,24 @@
 #include "player/desktop/DesktopRecentList.h"
 
-#include <QDateTime>
+#include "player/desktop/StateFileIo.h"
+
 #include <QDir>
 #include <QDomDocument>
-#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QUrl>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <new>
+#include <vector>
 
 namespace {
 
 const QString kBookmarkNamespace = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
 const QString kMimeNamespace = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
 const QString kApplicationName = QStringLiteral("Kavo FLV Player");
+const QString kDeclaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
 
 QDomElement ChildNamed(const QDomElement& parent, const QString& name)
 {
@@ -35,45 +40,54 @@ QDomElement ChildOrNew(QDomDocument& document, QDomElement parent, const QString
   return child;
 }
 
-}  // namespace
-
-QString DesktopRecentListPath()
+QDomElement Applications(const QDomElement& bookmark)
 {
-  QString base = qEnvironmentVariable("XDG_DATA_HOME");
-  if (base.isEmpty() || QDir::isRelativePath(base)) {
-    base = QDir::homePath() + QStringLiteral("/.local/share");
-  }
-  return base + QStringLiteral("/recently-used.xbel");
+  return ChildNamed(ChildNamed(ChildNamed(bookmark, QStringLiteral("info")), QStringLiteral("metadata")),
+                    QStringLiteral("bookmark:applications"));
 }
 
-bool OfferToDesktopRecentList(const QString& file, const QString& mimeType)
+QDomElement OwnApplication(const QDomElement& applications)
 {
-  const QString path = DesktopRecentListPath();
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-    return false;
-  }
-  QLockFile lock(path + QStringLiteral(".kavo-lock"));
-  lock.tryLock(2000);
-  QDomDocument document;
-  QFile existing(path);
-  if (existing.exists()) {
-    if (!existing.open(QIODevice::ReadOnly) || !document.setContent(&existing, false) ||
-        document.documentElement().tagName() != QStringLiteral("xbel")) {
-      return false;  // somebody else's list that cannot be read is not replaced
+  for (QDomElement entry = applications.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
+    if (entry.attribute(QStringLiteral("name")) == kApplicationName) {
+      return entry;
     }
-  } else {
-    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
-                                                              QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
-    QDomElement root = document.createElement(QStringLiteral("xbel"));
-    root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    root.setAttribute(QStringLiteral("xmlns:bookmark"), kBookmarkNamespace);
-    root.setAttribute(QStringLiteral("xmlns:mime"), kMimeNamespace);
-    document.appendChild(root);
   }
-  existing.close();
+  return {};
+}
 
-  const QString href = QString::fromUtf8(QUrl::fromLocalFile(file).toEncoded());
-  const QString now = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+bool NestedNoDeeperThan(const QByteArray& bytes, int limit)
+{
+  QXmlStreamReader reader(bytes);
+  int depth = 0;
+  while (!reader.atEnd()) {
+    const QXmlStreamReader::TokenType token = reader.readNext();
+    if (token == QXmlStreamReader::StartElement && ++depth > limit) {
+      return false;
+    }
+    if (token == QXmlStreamReader::EndElement) {
+      --depth;
+    }
+  }
+  return !reader.hasError();
+}
+
+QDomDocument NewList()
+{
+  QDomDocument document;
+  document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"), kDeclaration));
+  QDomElement root = document.createElement(QStringLiteral("xbel"));
+  root.setAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+  root.setAttribute(QStringLiteral("xmlns:bookmark"), kBookmarkNamespace);
+  root.setAttribute(QStringLiteral("xmlns:mime"), kMimeNamespace);
+  document.appendChild(root);
+  return document;
+}
+
+void AddVisit(QDomDocument& document, const DesktopVisit& visit)
+{
+  const QString href = QString::fromUtf8(QUrl::fromLocalFile(visit.file).toEncoded());
+  const QString now = visit.when.toUTC().toString(Qt::ISODateWithMs);
   QDomElement root = document.documentElement();
   QDomElement bookmark;
   for (QDomElement entry = root.firstChildElement(QStringLiteral("bookmark")); !entry.isNull();
@@ -93,14 +107,9 @@ bool OfferToDesktopRecentList(const QString& file, const QString& mimeType)
   QDomElement metadata = ChildOrNew(document, ChildOrNew(document, bookmark, QStringLiteral("info")),
                                     QStringLiteral("metadata"));
   metadata.setAttribute(QStringLiteral("owner"), QStringLiteral("http://freedesktop.org"));
-  ChildOrNew(document, metadata, QStringLiteral("mime:mime-type")).setAttribute(QStringLiteral("type"), mimeType);
+  ChildOrNew(document, metadata, QStringLiteral("mime:mime-type")).setAttribute(QStringLiteral("type"), visit.mimeType);
   QDomElement applications = ChildOrNew(document, metadata, QStringLiteral("bookmark:applications"));
-  QDomElement application;
-  for (QDomElement entry = applications.firstChildElement(); !entry.isNull(); entry = entry.nextSiblingElement()) {
-    if (entry.attribute(QStringLiteral("name")) == kApplicationName) {
-      application = entry;
-    }
-  }
+  QDomElement application = OwnApplication(applications);
   if (application.isNull()) {
     application = document.createElement(QStringLiteral("bookmark:application"));
     application.setAttribute(QStringLiteral("name"), kApplicationName);
@@ -110,11 +119,92 @@ bool OfferToDesktopRecentList(const QString& file, const QString& mimeType)
   }
   application.setAttribute(QStringLiteral("modified"), now);
   application.setAttribute(QStringLiteral("count"), application.attribute(QStringLiteral("count")).toInt() + 1);
+}
 
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    return false;
+// The player's part of its oldest bookmarks goes; a bookmark only the player had goes whole.
+void KeepNewestOwnBookmarks(QDomElement root)
+{
+  struct Own {
+    QDomElement bookmark;
+    QDomElement application;
+    QDateTime modified;
+  };
+  std::vector<Own> own;
+  for (QDomElement entry = root.firstChildElement(QStringLiteral("bookmark")); !entry.isNull();
+       entry = entry.nextSiblingElement(QStringLiteral("bookmark"))) {
+    const QDomElement application = OwnApplication(Applications(entry));
+    if (!application.isNull()) {
+      own.push_back(
+          {entry, application, QDateTime::fromString(application.attribute(QStringLiteral("modified")), Qt::ISODate)});
+    }
   }
-  out.write(document.toByteArray(2));
-  return out.commit();
+  if (own.size() <= static_cast<size_t>(kOwnBookmarksKept)) {
+    return;
+  }
+  std::stable_sort(own.begin(), own.end(), [](const Own& a, const Own& b) { return a.modified > b.modified; });
+  for (auto it = own.begin() + kOwnBookmarksKept; it != own.end(); ++it) {
+    QDomNode applications = it->application.parentNode();
+    applications.removeChild(it->application);
+    if (applications.firstChildElement().isNull()) {
+      root.removeChild(it->bookmark);
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<QByteArray> UpdatedDesktopList(const QByteArray& existing, const DesktopVisit& visit)
+{
+  QDomDocument document;
+  if (existing.isEmpty()) {
+    document = NewList();
+  } else if (!NestedNoDeeperThan(existing, kDesktopListDepthLimit) || !document.setContent(existing, false) ||
+             document.documentElement().tagName() != QStringLiteral("xbel")) {
+    return std::nullopt;
+  }
+  // The list is written as UTF-8 whatever it was read in: its declaration says so.
+  QDomNode first = document.firstChild();
+  if (first.isProcessingInstruction() && first.nodeName() == QStringLiteral("xml")) {
+    first.toProcessingInstruction().setData(kDeclaration);
+  }
+  AddVisit(document, visit);
+  KeepNewestOwnBookmarks(document.documentElement());
+  return document.toByteArray(2);
+}
+
+QString DesktopRecentListPath()
+{
+  QString base = qEnvironmentVariable("XDG_DATA_HOME");
+  if (base.isEmpty() || QDir::isRelativePath(base)) {
+    base = QDir::homePath() + QStringLiteral("/.local/share");
+  }
+  return base + QStringLiteral("/recently-used.xbel");
+}
+
+DesktopOffer OfferToDesktopRecentList(const QString& path, const DesktopVisit& visit, QString& error)
+{
+  using Outcome = StateFileRead::Outcome;
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    error = QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(path).absolutePath());
+    return DesktopOffer::WriteFailed;
+  }
+  QLockFile lock(path + QStringLiteral(".kavo-lock"));
+  lock.tryLock(2000);
+  const StateFileRead existing = ReadStateFile(path, kDesktopListLimit);
+  if (existing.outcome != Outcome::Read && existing.outcome != Outcome::Missing) {
+    error = existing.error;
+    return DesktopOffer::LeftAlone;
+  }
+  std::optional<QByteArray> updated;
+  try {
+    updated = UpdatedDesktopList(existing.bytes, visit);
+  } catch (const std::bad_alloc&) {
+    error = QStringLiteral("there is not enough memory to read it");
+    return DesktopOffer::LeftAlone;
+  }
+  if (!updated) {
+    error = QStringLiteral("it is not a list of recent files that can be read");
+    return DesktopOffer::LeftAlone;
+  }
+  return WriteStateFile(path, *updated, error) ? DesktopOffer::Offered : DesktopOffer::WriteFailed;
 }

@@ -1,5 +1,6 @@
 #include "player/desktop/PlayList.h"
 
+#include "shared/ForeignFileNames.h"
 #include "shared/NaturalOrder.h"
 #include "shared/VideoFileTypes.h"
 
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <vector>
 
 void PlayList::setFiles(const QStringList& files)
 {
@@ -46,18 +48,30 @@ bool IsPlayableName(const QString& name)
 
 std::optional<QString> NeighbourInFolder(const QString& file, int direction)
 {
-  const QFileInfo current(file);
-  QStringList names;
-  for (const QFileInfo& entry : QDir(current.absolutePath()).entryInfoList(QDir::Files | QDir::Readable)) {
-    if (IsPlayableName(entry.fileName()) || entry.fileName() == current.fileName()) {
-      names << entry.fileName();
+  // The folder the file lies in, also for a file reached through a link to a name that is not UTF-8.
+  const QByteArray named = NamedPath(QFileInfo(file).absoluteFilePath());
+  const QString folder = UsablePath(named.left(std::max<qsizetype>(1, named.lastIndexOf('/'))));
+  struct Entry {
+    QString path;
+    QString name;
+    bool current;
+  };
+  std::vector<Entry> entries;
+  for (const QString& path : UsableEntries(folder)) {
+    const QFileInfo entry(path);
+    const bool current = NamedPath(path) == named;
+    if (entry.isFile() && entry.isReadable() && (current || IsPlayableName(entry.fileName()))) {
+      entries.push_back({path, entry.fileName(), current});
     }
   }
-  std::sort(names.begin(), names.end(), NaturallyBefore);
-  const auto here = names.indexOf(current.fileName());
-  const auto there = here + direction;
-  if (here < 0 || direction == 0 || there < 0 || there >= names.size()) {
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return NaturallyBefore(a.name, b.name); });
+  const auto here = std::find_if(entries.cbegin(), entries.cend(), [](const Entry& e) { return e.current; });
+  if (here == entries.cend() || direction == 0) {
     return std::nullopt;
   }
-  return current.absoluteDir().filePath(names.at(there));
+  const auto index = (here - entries.cbegin()) + direction;
+  if (index < 0 || index >= static_cast<qsizetype>(entries.size())) {
+    return std::nullopt;
+  }
+  return entries.at(static_cast<size_t>(index)).path;
 }

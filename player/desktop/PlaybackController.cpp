@@ -8,6 +8,7 @@
 #include "runtime/engine/MpvStream.h"
 
 #include <QDir>
+#include <QStorageInfo>
 #include <QFileInfo>
 #include <QTimer>
 #include <QtGlobal>
@@ -183,8 +184,11 @@ void PlaybackController::takeScreenshot()
   }
   const QString folder = PicturesFolder();
   const QString path = ScreenshotPath(folder, videoFile_, position.value_or(0));
-  if (!QDir().mkpath(folder) || !stream->saveFrame(path) || !QFileInfo(path).isFile()) {
-    emit notice(QStringLiteral("Cannot save a screenshot in %1").arg(folder));
+  if (!QDir().mkpath(folder) || !stream->saveFrame(path) || !KeepOnlyWholePicture(path)) {
+    const QStorageInfo disk(folder);
+    const bool full = disk.isValid() && disk.bytesAvailable() < 64 * 1024;
+    emit notice(QStringLiteral("Cannot save a screenshot in %1").arg(folder) +
+                (full ? QStringLiteral(": the disk is full") : QString()));
     return;
   }
   emit notice(QStringLiteral("Screenshot saved as %1 in %2").arg(QFileInfo(path).fileName(), folder));

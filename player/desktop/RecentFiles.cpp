@@ -41,5 +41,5 @@ bool RecentFiles::add(const QString& file)
         }
         return QJsonArray::fromStringList(list);
       },
-      setAside);
+      setAside, writeProblem_);
 }

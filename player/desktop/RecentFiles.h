@@ -14,7 +14,10 @@ class RecentFiles {
   QStringList files() const;
   // Puts the file first; false when the list cannot be written.
   bool add(const QString& file);
+  // Why the last change could not be written.
+  QString writeProblem() const { return writeProblem_; }
 
  private:
   QString path_;
+  QString writeProblem_;
 };

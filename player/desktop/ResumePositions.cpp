@@ -73,5 +73,5 @@ bool ResumePositions::remember(const QFileInfo& file, double position, double le
         }
         return entries;
       },
-      setAside_);
+      setAside_, writeProblem_);
 }

@@ -26,8 +26,11 @@ class ResumePositions {
 
   // The file that was set aside as unreadable, when one was; empty otherwise.
   QString setAside() const { return setAside_; }
+  // Why the last change could not be written.
+  QString writeProblem() const { return writeProblem_; }
 
  private:
   QString path_;
   mutable QString setAside_;
+  QString writeProblem_;
 };

@@ -1,12 +1,13 @@
 #include "player/desktop/StateFolder.h"
 
+#include "player/desktop/StateFileIo.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLockFile>
-#include <QSaveFile>
 
 QString PlayerStateFolder()
 {
@@ -29,36 +30,46 @@ QString SetAsideUnreadable(const QString& path)
   return QFile::rename(path, aside) ? aside : QString();
 }
 
+std::optional<QJsonArray> ParseStateList(const QByteArray& bytes)
+{
+  QJsonParseError error{};
+  const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+  if (error.error != QJsonParseError::NoError || !document.isArray()) {
+    return std::nullopt;
+  }
+  return document.array();
+}
+
 QJsonArray ReadStateList(const QString& path, QString& setAside)
 {
-  QFile file(path);
-  if (!file.exists()) {
+  using Outcome = StateFileRead::Outcome;
+  const StateFileRead file = ReadStateFile(path, kStateFileLimit);
+  switch (file.outcome) {
+  case Outcome::Missing:
+  case Outcome::NotARegularFile:
     return {};
-  }
-  if (file.open(QIODevice::ReadOnly)) {
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error == QJsonParseError::NoError && document.isArray()) {
-      return document.array();
+  case Outcome::Read:
+    if (auto list = ParseStateList(file.bytes)) {
+      return *std::move(list);
     }
+    break;
+  case Outcome::TooLarge:
+  case Outcome::Unreadable:
+    break;
   }
-  file.close();
   setAside = SetAsideUnreadable(path);
   return {};
 }
 
-bool UpdateStateList(const QString& path, const std::function<QJsonArray(QJsonArray)>& change, QString& setAside)
+bool UpdateStateList(const QString& path, const std::function<QJsonArray(QJsonArray)>& change, QString& setAside,
+                     QString& error)
 {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
+    error = QStringLiteral("the folder %1 cannot be made").arg(QFileInfo(path).absolutePath());
     return false;
   }
   QLockFile lock(path + QStringLiteral(".lock"));
   lock.tryLock(2000);
   const QJsonArray changed = change(ReadStateList(path, setAside));
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly)) {
-    return false;
-  }
-  out.write(QJsonDocument(changed).toJson(QJsonDocument::Compact));
-  return out.commit();
+  return WriteStateFile(path, QJsonDocument(changed).toJson(QJsonDocument::Compact), error);
 }

@@ -1,6 +1,5 @@
 #include "player/desktop/ViewingSession.h"
 
-#include "player/desktop/DesktopRecentList.h"
 #include "player/desktop/EarlyEnd.h"
 #include "player/desktop/MovieRemote.h"
 #include "player/desktop/PositionText.h"
@@ -21,6 +20,8 @@ ViewingSession::ViewingSession(TFlashPlayerControl& control, Window window, QObj
       positions_(PlayerStateFolder() + QStringLiteral("/positions.json")),
       recent_(PlayerStateFolder() + QStringLiteral("/recent.json"))
 {
+  connect(&desktopRecent_, &DesktopRecentListKeeper::writeFailed, this,
+          [this](const QString& error) { stateNotSaved(error); });
 }
 
 void ViewingSession::openFiles(const QStringList& paths)
@@ -125,9 +126,17 @@ void ViewingSession::leaveCurrent()
   MovieRemote movie(control_);
   const auto position = movie.position();
   const auto length = movie.duration();
-  if (position && length) {
-    positions_.remember(QFileInfo(current), *position, *length);
+  if (position && length && !positions_.remember(QFileInfo(current), *position, *length)) {
+    stateNotSaved(positions_.writeProblem());
   }
+}
+
+void ViewingSession::stateNotSaved(const QString& error)
+{
+  if (std::exchange(notSavedSaid_, true)) {
+    return;
+  }
+  window_.problem(QStringLiteral("The recent files and positions could not be saved: %1").arg(error));
 }
 
 void ViewingSession::opened(const QFileInfo& file)
@@ -142,8 +151,10 @@ void ViewingSession::opened(const QFileInfo& file)
 
 void ViewingSession::addToRecentLists(const QString& path)
 {
-  recent_.add(path);
-  OfferToDesktopRecentList(path, QMimeDatabase().mimeTypeForFile(path).name());
+  if (!recent_.add(path)) {
+    stateNotSaved(recent_.writeProblem());
+  }
+  desktopRecent_.offer(path, QMimeDatabase().mimeTypeForFile(path).name());
 }
 
 std::optional<QString> ViewingSession::upNext() const

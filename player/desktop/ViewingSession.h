@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/desktop/DesktopRecentListKeeper.h"
 #include "player/desktop/PlayList.h"
 #include "player/desktop/RecentFiles.h"
 #include "player/desktop/ResumePositions.h"
@@ -61,12 +62,16 @@ class ViewingSession : public QObject {
   void startList(const QStringList& files);
   // Opens the list's file at its place, and goes on past files that are not there.
   void openListed(std::optional<QString> file);
+  // Says once a run that what the player keeps could not be saved.
+  void stateNotSaved(const QString& error);
 
   TFlashPlayerControl& control_;
   Window window_;
   PlayList playList_;
   ResumePositions positions_;
   RecentFiles recent_;
+  DesktopRecentListKeeper desktopRecent_;
+  bool notSavedSaid_ = false;
   std::optional<double> pendingResume_;
   // Where the video ended, when it ended before its header was read (a short file on a busy machine).
   std::optional<std::optional<double>> endBeforeHeader_;

@@ -306,6 +306,7 @@ void MpvStream::startOver(const QString& location, bool fromMemory)
   factsTag_ = 0;
   restartSizeTag_ = 0;
   endTag_ = 0;
+  seekTag_ = 0;
   restarted_ = false;
   started_ = false;
   seeking_ = false;
@@ -365,7 +366,8 @@ void MpvStream::seek(double seconds)
   position_ = qMax(0.0, seconds);
   const QByteArray position = QByteArray::number(position_, 'f', 3);
   const char* command[] = {"seek", position.constData(), "absolute+exact", nullptr};
-  mpv_command_async(handle_, 0, command);
+  seekTag_ = core_->newRequestTag();
+  mpv_command_async(handle_, seekTag_, command);
 }
 
 void MpvStream::close()
@@ -469,6 +471,12 @@ void MpvStream::handleEvent(const mpv_event& event)
       } else {
         expectedEntry_ = result.value(QStringLiteral("playlist_entry_id")).toLongLong();
       }
+    } else if (seekTag_ != 0 && event.reply_userdata == seekTag_) {
+      seekTag_ = 0;
+      if (event.error < 0 && seeking_) {
+        // Refused: no restart follows, and the place asked for was never reached.
+        seeking_ = false;
+      }
     }
     break;
   case MPV_EVENT_SET_PROPERTY_REPLY:
@@ -493,7 +501,7 @@ void MpvStream::handleEvent(const mpv_event& event)
     if (!playingOwnFile()) {
       break;
     }
-    if (seeking_) {
+    if (seeking_ && seekTag_ == 0) {
       seeking_ = false;
       emit status(QStringLiteral("NetStream.Seek.Notify"), kStatus);
     }

@@ -159,6 +159,8 @@ class MpvStream : public QObject {
   uint64_t restartSizeTag_ = 0;
   uint64_t endTag_ = 0;
   uint64_t pauseTag_ = 0;  // the last pause setting not yet done by mpv
+  // The last seek asked for, until mpv has taken it: a restart before then ends an earlier seek only.
+  uint64_t seekTag_ = 0;
 
   LoadedFacts facts_;
   QSize targetSize_;

@@ -163,6 +163,38 @@ TEST_F(MpvStreamTest, PausedSeekLandsExactlyAndStaysPaused)
   EXPECT_FALSE(stream.isPaused());
 }
 
+// Seeks asked for faster than they land (a key held down, N presses of Up): the time reads the last place
+// asked for until that one has landed, so each seek goes on from the one before, and no earlier seek is
+// reported as the end of the last.
+TEST_F(MpvStreamTest, SeeksAskedOneAfterAnotherLandWhereTheLastOneAsked)
+{
+  MpvStream stream;
+  StreamObserver observer(stream);
+  QList<double> timesAtNotify;
+  QObject::connect(&stream, &MpvStream::status, &stream, [&](const QString& code, const QString&) {
+    if (code == QStringLiteral("NetStream.Seek.Notify")) {
+      timesAtNotify << stream.time();
+    }
+  });
+  stream.play(mp4());
+  ASSERT_TRUE(observer.waitForCode("NetStream.Buffer.Full"));
+  stream.pause();
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    const double first = round % 2 == 0 ? 0.4 : 2.6;
+    const double last = 1.0 + 0.1 * round;
+    const int frames = observer.frames;
+    stream.seek(first);
+    // The first seek has begun (its picture is out) and may not be reported done yet when the second comes.
+    ASSERT_TRUE(observer.waitFor([&] { return observer.frames > frames; }));
+    const qsizetype notified = timesAtNotify.size();
+    stream.seek(last);
+    EXPECT_DOUBLE_EQ(stream.time(), last);
+    ASSERT_TRUE(observer.waitFor([&] { return timesAtNotify.size() > notified; }));
+    EXPECT_NEAR(timesAtNotify.at(notified), last, 0.05);
+  }
+}
+
 TEST_F(MpvStreamTest, StreamsOfAPoolTakeTurnsOnOneCoreAndHearOnlyOfTheirOwnFile)
 {
   engine::EnginePool pool;

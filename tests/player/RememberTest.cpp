@@ -6,6 +6,7 @@
 #include "player/desktop/RecentFiles.h"
 #include "player/desktop/ResumePositions.h"
 #include "player/desktop/Screenshots.h"
+#include "shared/ForeignFileNames.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,6 +17,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +180,24 @@ TEST(PlayList, TheFolderGoesInTheOrderAFileManagerShows)
   EXPECT_EQ(NeighbourInFolder(folder.path() + "/clip 1.mp4", -1), std::nullopt);
 }
 
+// A video whose name is not UTF-8 is one of its folder's videos like any other, in both directions.
+TEST(PlayList, TheFoldersOrderTakesInAVideoWhoseNameIsNotUtf8)
+{
+  QTemporaryDir folder;
+  const QByteArray root = QFile::encodeName(folder.path());
+  for (const QByteArray& name : {QByteArray("a.flv"), QByteArray("bad\xff\xfe.flv"), QByteArray("c.flv")}) {
+    const int descriptor = ::open((root + "/" + name).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(descriptor, 0);
+    ::close(descriptor);
+  }
+  const std::optional<QString> bad = NeighbourInFolder(folder.path() + "/a.flv", 1);
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(QFileInfo(*bad).fileName(), "bad" + QString(2, QChar(0xfffd)) + ".flv");
+  EXPECT_EQ(NamedPath(*bad), root + "/bad\xff\xfe.flv");
+  EXPECT_EQ(NeighbourInFolder(*bad, 1), folder.path() + "/c.flv");
+  EXPECT_EQ(NeighbourInFolder(*bad, -1), folder.path() + "/a.flv");
+}
+
 TEST(Screenshots, NamedAfterTheVideoAndThePositionNeverOverwritten)
 {
   QTemporaryDir folder;
@@ -197,8 +219,10 @@ TEST(DesktopRecentList, OpenedFilesJoinTheDesktopsListAndOthersEntriesStay)
               "<bookmark href=\"file:///home/u/letter.odt\" added=\"2026-01-01T00:00:00Z\"/></xbel>\n");
   ASSERT_EQ(DesktopRecentListPath(), list);
   const QString video = home.path() + "/a & b 100%.mp4";
-  ASSERT_TRUE(OfferToDesktopRecentList(video, "video/mp4"));
-  ASSERT_TRUE(OfferToDesktopRecentList(video, "video/mp4"));
+  QString error;
+  const DesktopVisit visit{video, "video/mp4", QDateTime::currentDateTimeUtc()};
+  ASSERT_EQ(OfferToDesktopRecentList(list, visit, error), DesktopOffer::Offered) << error.toStdString();
+  ASSERT_EQ(OfferToDesktopRecentList(list, visit, error), DesktopOffer::Offered) << error.toStdString();
 
   QFile file(list);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -216,7 +240,7 @@ TEST(DesktopRecentList, OpenedFilesJoinTheDesktopsListAndOthersEntriesStay)
 
   // A list that is not XBEL is left alone.
   Touch(list, "garbage");
-  EXPECT_FALSE(OfferToDesktopRecentList(video, "video/mp4"));
+  EXPECT_EQ(OfferToDesktopRecentList(list, visit, error), DesktopOffer::LeftAlone);
   QFile kept(list);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
   EXPECT_EQ(kept.readAll(), "garbage");
