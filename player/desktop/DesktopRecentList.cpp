@@ -59,6 +59,8 @@ QDomElement OwnApplication(const QDomElement& applications)
 bool NestedNoDeeperThan(const QByteArray& bytes, int limit)
 {
   QXmlStreamReader reader(bytes);
+  // As the list is read: its prefixes are names, declared or not.
+  reader.setNamespaceProcessing(false);
   int depth = 0;
   while (!reader.atEnd()) {
     const QXmlStreamReader::TokenType token = reader.readNext();
@@ -166,6 +168,14 @@ std::optional<QByteArray> UpdatedDesktopList(const QByteArray& existing, const D
   QDomNode first = document.firstChild();
   if (first.isProcessingInstruction() && first.nodeName() == QStringLiteral("xml")) {
     first.toProcessingInstruction().setData(kDeclaration);
+  }
+  // The prefixes of the entries the player writes are declared, also in a list that had none of them.
+  QDomElement root = document.documentElement();
+  if (!root.hasAttribute(QStringLiteral("xmlns:bookmark"))) {
+    root.setAttribute(QStringLiteral("xmlns:bookmark"), kBookmarkNamespace);
+  }
+  if (!root.hasAttribute(QStringLiteral("xmlns:mime"))) {
+    root.setAttribute(QStringLiteral("xmlns:mime"), kMimeNamespace);
   }
   AddVisit(document, visit);
   KeepNewestOwnBookmarks(document.documentElement());

@@ -234,7 +234,8 @@ TEST(StateFiles, ADesktopListInAnotherEncodingIsWrittenBackAsUtf8AndSaysSo)
   ASSERT_TRUE(written);
   EXPECT_TRUE(written->startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << written->left(60).toStdString();
   QDomDocument reread;
-  ASSERT_TRUE(reread.setContent(*written, false));
+  // Read as other programs read it: with its prefixes declared.
+  ASSERT_TRUE(reread.setContent(*written, true));
   EXPECT_EQ(reread.documentElement().firstChildElement("bookmark").firstChildElement("title").text(),
             QString::fromUtf8("Caf\xc3\xa9 cr\xc3\xa8me"));
 }
