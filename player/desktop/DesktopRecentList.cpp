@@ -179,7 +179,13 @@ std::optional<QByteArray> UpdatedDesktopList(const QByteArray& existing, const D
   }
   AddVisit(document, visit);
   KeepNewestOwnBookmarks(document.documentElement());
-  return document.toByteArray(2);
+  QByteArray written = document.toByteArray(2);
+  // What was let through on reading (a stray control character, say) may come out as a list no program
+  // reads: such a list is not written.
+  if (!NestedNoDeeperThan(written, kDesktopListDepthLimit)) {
+    return std::nullopt;
+  }
+  return written;
 }
 
 QString DesktopRecentListPath()

@@ -44,6 +44,20 @@ class NothingLostTest : public PlayerOnDesktop {
     errors += QString::fromLocal8Bit(session.player().readAllStandardError());
     return errors;
   }
+  // Everything that writes a state file: a video opened, left part-way with N for the next, and a quit.
+  void playLeaveAndQuit()
+  {
+    const QString first = make(MediaKind::Mp4WithAac, "first.mp4", 40);
+    const QString second = make(MediaKind::Mp4WithAac, "second.mp4", 40);
+    play({first, second}, "first");
+    for (int i = 0; i < 3; ++i) {
+      session.key("Right");
+    }
+    session.key("n");
+    ASSERT_FALSE(session.waitForWindow("^second$").isEmpty());
+    session.key("q");
+    ASSERT_TRUE(playerEnds()) << "the player hangs";
+  }
   QString errors;
 };
 
@@ -62,16 +76,7 @@ TEST_F(NothingLostTest, OnAFullDiskThePlayerPlaysKeepsEveryOldStateFileAndSaysSo
   session.environment().insert("XDG_STATE_HOME", disk.path() + "/state");
   session.environment().insert("XDG_DATA_HOME", disk.path() + "/data");
 
-  const QString first = make(MediaKind::Mp4WithAac, "first.mp4", 40);
-  const QString second = make(MediaKind::Mp4WithAac, "second.mp4", 40);
-  play({first, second}, "first");
-  for (int i = 0; i < 3; ++i) {
-    session.key("Right");
-  }
-  session.key("n");
-  ASSERT_FALSE(session.waitForWindow("^second$").isEmpty());
-  session.key("q");
-  ASSERT_TRUE(playerEnds());
+  ASSERT_NO_FATAL_FAILURE(playLeaveAndQuit());
 
   const QString message = "The recent files and positions could not be saved: ";
   EXPECT_EQ(said().count(message), 1) << errors.toStdString();
@@ -94,16 +99,7 @@ TEST_F(NothingLostTest, FifosInPlaceOfTheStateFilesNeitherHangThePlayerNorAreRep
   session.environment().insert("XDG_STATE_HOME", session.home() + "/state");
   session.environment().insert("XDG_DATA_HOME", data);
 
-  const QString first = make(MediaKind::Mp4WithAac, "first.mp4", 40);
-  const QString second = make(MediaKind::Mp4WithAac, "second.mp4", 40);
-  play({first, second}, "first");
-  for (int i = 0; i < 3; ++i) {
-    session.key("Right");
-  }
-  session.key("n");
-  EXPECT_FALSE(session.waitForWindow("^second$").isEmpty());
-  session.key("q");
-  EXPECT_TRUE(playerEnds()) << "the player hangs";
+  ASSERT_NO_FATAL_FAILURE(playLeaveAndQuit());
   for (const QString& fifo : fifos) {
     EXPECT_TRUE(IsFifo(fifo)) << fifo.toStdString();
   }
