@@ -1,5 +1,6 @@
 #include "converter/ConverterForm.h"
 
+#include "converter/CopyCheck.h"
 #include "converter/FFmpegProgress.h"
 #include "converter/FFmpegReport.h"
 #include "converter/FileManager.h"
@@ -403,6 +404,7 @@ void TMainForm::ReportAndEnd(const RunResult& result)
     }
     verdict = JudgeRun(request_, result, report, partialFile_, OutputFile, reach);
   }
+  verdict = CheckCopiedSound(request_, verdict, partialFile_);
   if (verdict.outcome == RunOutcome::CannotStart) {
     QFile::remove(partialFile_);
     ShowResult(true, kCannotStart);
