@@ -75,6 +75,8 @@ BatchWindow::BatchWindow(const PlayerChoices& choices, QWidget* parent) : QWidge
   FillQualityList();
 
   connect(gatherer_, &VideoGatherer::found, queue_, &BatchQueue::add);
+  connect(gatherer_, &VideoGatherer::unreadableFolder, this,
+          [this](const QString& folder) { unreadableFolders_ << folder; });
   connect(gatherer_, &VideoGatherer::done, this, [this] {
     queue_->holdOpen(false);
     ShowNote();
@@ -402,7 +404,7 @@ void BatchWindow::closeEvent(QCloseEvent* event)
 
 void BatchWindow::Summarize()
 {
-  const BatchSummary summary = SummarizeBatch(queue_->rows(), queue_->outputFolder());
+  const BatchSummary summary = SummarizeBatch(queue_->rows(), queue_->outputFolder(), unreadableFolders_);
   Cancel->setEnabled(false);
   setWindowTitle(QStringLiteral("Done!"));
   ProgressBar->setValue(100 * queue_->done() / std::max(1, queue_->size()));

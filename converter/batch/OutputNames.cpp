@@ -2,6 +2,8 @@
 
 #include "converter/OutputName.h"
 
+#include <QFileInfo>
+
 namespace converter {
 
 QString OutputNames::take(const QString& videoPath)
@@ -9,7 +11,8 @@ QString OutputNames::take(const QString& videoPath)
   const QString first = OutputFileFor(videoPath, folder_);
   QString name = first;
   const QString stem = first.chopped(4);  // without ".mp3"
-  for (int number = 2; taken_.contains(name); ++number) {
+  // A numbered name is chosen against the folder too: a "clip (2).mp3" there may be of another video.
+  for (int number = 2; taken_.contains(name) || (number > 2 && QFileInfo::exists(name)); ++number) {
     name = QStringLiteral("%1 (%2).mp3").arg(stem).arg(number);
   }
   taken_.insert(name);

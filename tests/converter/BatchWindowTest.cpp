@@ -180,7 +180,7 @@ TEST_F(BatchWindowTest, AnOutputFolderThatCannotBeMadeIsRefusedBeforeAnyConversi
 TEST_F(BatchWindowTest, ClosingTheWindowDuringTheRunCancelsItAndSaysWhatWasMade)
 {
   for (const char* name : {"endless 1.flv", "endless 2.flv"}) {
-    ASSERT_EQ(mkfifo(QFile::encodeName(media + "/" + name).constData(), 0600), 0);
+    ASSERT_TRUE(MakeEndlessVideo(media + "/" + name));  // conversions that never end by themselves
   }
   BatchWindow window(Choices(music));
   window.addPaths({media + "/endless 1.flv", media + "/endless 2.flv"});

@@ -186,9 +186,8 @@ class CancelDuringRunTest : public ConversionRunTest, public ::testing::WithPara
 
 TEST_P(CancelDuringRunTest, StopsFFmpegAtOnceAndKeepsTheOldFile)
 {
-  // FFmpeg blocks on a named pipe that nobody writes to: a run that would never end by itself.
   const QString video = media + "/endless.flv";
-  ASSERT_EQ(mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+  ASSERT_TRUE(MakeEndlessVideo(video));  // a run that would never end by itself
   WriteOldMp3(music + "/endless.mp3");
   TMainForm form({video, music, "192k", "true"});
   qint64 ffmpegPid = 0;
@@ -325,7 +324,7 @@ TEST_F(ConversionRunTest, ATruncatedInputSaysHowMuchWasConverted)
 TEST_F(ConversionRunTest, FFmpegKilledDuringTheRunIsNotTakenForItsLastWords)
 {
   const QString video = media + "/endless.flv";
-  ASSERT_EQ(mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+  ASSERT_TRUE(MakeEndlessVideo(video));  // a run that never ends by itself
   TMainForm form({video, music, "192k", "false"});
   QObject::connect(&form, &TMainForm::runStarted, [](qint64 pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); });
   const RunRecord killed = Convert(form);
