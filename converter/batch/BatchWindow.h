@@ -66,6 +66,7 @@ class BatchWindow : public QWidget {
   void BuildLayout();
   void FillQualityList();
   void ShowLosslessEntry();
+  void PresetLosslessEntry();
   void ShowNote();
   void ShowProgress();
   void Summarize();
