@@ -145,6 +145,21 @@ TEST_F(BatchGatheringTest, NumberedMp3NamesAreFreeInTheFolderToo)
   EXPECT_EQ(names.take("/c/clip.flv"), root() + "/clip (5).mp3");
 }
 
+// A second video of a name near the longest a folder takes (255 bytes) keeps its number: the name is cut
+// short before it, by whole characters.
+TEST(OutputNamesTest, ANumberedNameStaysWithinTheLongestFileName)
+{
+  const QString stem = QString("ü").repeated(100) + QString("x").repeated(51);  // 251 bytes, with ".mp3" 255
+  OutputNames names("/music");
+  ASSERT_EQ(names.take("/a/" + stem + ".flv"), "/music/" + stem + ".mp3");
+  const QString second = names.take("/b/" + stem + ".flv");
+  EXPECT_EQ(second, "/music/" + stem.chopped(4) + " (2).mp3");
+  EXPECT_EQ(QFile::encodeName(QFileInfo(second).fileName()).size(), 255);
+  const QString wide = QString("ü").repeated(125);  // 250 bytes: cut by whole characters, to 246
+  ASSERT_EQ(names.take("/a/" + wide + ".flv"), "/music/" + wide + ".mp3");
+  EXPECT_EQ(names.take("/b/" + wide + ".flv"), "/music/" + wide.chopped(2) + " (2).mp3");
+}
+
 }  // namespace
 
 namespace {
