@@ -15,7 +15,8 @@ struct ConversionRequest {
   bool copySound = false;
   // The copied track's bits per second (what a copy writes per second).
   int soundBitRate = 0;
-  // The ID3 tags the MP3 carries, in order; nothing else of the input's metadata is carried over.
+  // The ID3 tags the MP3 carries, in order; nothing else of the input's metadata (the container's brands,
+  // its technical entries) is carried over.
   QList<QPair<QString, QString>> tags{};
   // The input has a moving picture, whose end tells how far the input really goes where the sound ends
   // first (BuildReachCommand).

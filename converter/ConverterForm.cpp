@@ -1,5 +1,6 @@
 #include "converter/ConverterForm.h"
 
+#include "converter/CopyCheck.h"
 #include "converter/FFmpegProgress.h"
 #include "converter/FFmpegReport.h"
 #include "converter/FileManager.h"
@@ -104,6 +105,13 @@ void TMainForm::BuildLayout()
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
 
+  Problem = new QLabel(this);
+  Problem->setObjectName(QStringLiteral("Problem"));
+  Problem->setGeometry(8, 16, 378, 31);
+  Problem->setWordWrap(true);
+  Problem->setFont(tahoma13);
+  Problem->hide();
+
   sGroupBox1 = new QGroupBox(QStringLiteral("MP3 Quality"), this);
   sGroupBox1->setObjectName(QStringLiteral("sGroupBox1"));
   sGroupBox1->setGeometry(8, 65, 161, 63);
@@ -195,6 +203,10 @@ void TMainForm::StartProbe()
 {
   if (!IsPlainFile(Argument(1))) {
     probed_ = true;
+    // Reading a named pipe or a device could wait for ever; a missing file is FFmpeg's to name.
+    if (QFileInfo::exists(Argument(1)) && !QFileInfo(Argument(1)).isDir()) {
+      ShowProblem(QStringLiteral("%1 is not a regular file and cannot be converted").arg(FileNamePart(Argument(1))));
+    }
     return;
   }
   // The file's own header answers at once for most videos; ffprobe, which takes longer than the window
@@ -216,6 +228,9 @@ void TMainForm::TakeInputFacts(const InputFacts& facts)
   }
   probed_ = true;
   input_ = facts;
+  if (input_.read && input_.soundCodec.isEmpty() && !startPressed_) {
+    ShowProblem(QStringLiteral("%1 has no sound track").arg(FileNamePart(Argument(1))));
+  }
   if (SoundIsMp3(input_) && BitRate->isEnabled()) {
     // Inserted in front, the entry the list shows stays the one it showed.
     BitRate->insertItem(0, LosslessEntryText(input_.soundBitRate), kCopyEntry);
@@ -236,6 +251,16 @@ void TMainForm::TakeInputFacts(const InputFacts& facts)
     }
   }
   emit inputProbed();
+}
+
+void TMainForm::ShowProblem(const QString& problem)
+{
+  ProgressBar->hide();
+  Problem->setText(problem);
+  Problem->show();
+  Start->setEnabled(false);
+  BitRate->setEnabled(false);
+  SecondsSkipped->setEnabled(false);
 }
 
 void TMainForm::WaitForProbe()
@@ -403,6 +428,7 @@ void TMainForm::ReportAndEnd(const RunResult& result)
     }
     verdict = JudgeRun(request_, result, report, partialFile_, OutputFile, reach);
   }
+  verdict = CheckCopiedSound(request_, verdict, partialFile_);
   if (verdict.outcome == RunOutcome::CannotStart) {
     QFile::remove(partialFile_);
     ShowResult(true, kCannotStart);
@@ -471,7 +497,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
 {
   if (runActive_) {
     CancelClick();
-  } else if (!ended_ && Start->isEnabled()) {
+  } else if (!ended_ && !startPressed_) {
     EndProgram(RunOutcome::ClosedWithoutRun);
   }
   event->accept();

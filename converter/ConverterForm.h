@@ -40,6 +40,8 @@ class TMainForm : public QWidget {
   QPushButton* Start = nullptr;
   QPushButton* Cancel = nullptr;
   PanelStatusBar* sStatusBar = nullptr;
+  // In place of the progress bar: why the video cannot be converted, where that is known before START.
+  QLabel* Problem = nullptr;
 
   // The program-wide values of one converter.
   QString FFmpegPath;
@@ -80,6 +82,7 @@ class TMainForm : public QWidget {
   void BuildLayout();
   void StartProbe();
   void TakeInputFacts(const InputFacts& facts);
+  void ShowProblem(const QString& problem);
   void WaitForProbe();
   ConversionRequest Request() const;
   void ReportAndEnd(const RunResult& result);

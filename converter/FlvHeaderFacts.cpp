@@ -1,5 +1,7 @@
 #include "converter/HeaderFacts.h"
 
+#include "converter/MpegAudioFrames.h"
+
 #include "runtime/media/FlvFile.h"
 
 #include <QFile>
@@ -53,49 +55,60 @@ std::optional<double> NumberOf(const media::amf0::Properties& properties, const 
   return value->toDouble();
 }
 
-// The bit rate an MP3 frame header names (layer III only); 0 for anything else.
-int Mp3FrameBitRate(const QByteArray& header)
-{
-  static constexpr int kMpeg1[] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
-  static constexpr int kMpeg2[] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
-  if (header.size() < 3) {
-    return 0;
-  }
-  const auto byte = [&](int i) { return static_cast<quint8>(header.at(i)); };
-  const bool sync = byte(0) == 0xff && (byte(1) & 0xe0) == 0xe0;
-  const int version = (byte(1) >> 3) & 0x3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
-  const int layer = (byte(1) >> 1) & 0x3;    // 1: layer III
-  if (!sync || version == 1 || layer != 1) {
-    return 0;
-  }
-  const int index = byte(2) >> 4;
-  return (version == 3 ? kMpeg1[index] : kMpeg2[index]) * 1000;
-}
-
-// The bit rate of the first MP3 frame among the tags that follow (the metadata tag has been read).
-int FirstMp3FrameBitRate(QIODevice& file)
+// The first bytes of the first sound tag's data among the tags that follow (the metadata tag has been
+// read): for MPEG audio, the header of its first frame.
+std::optional<QByteArray> FirstSoundFrameStart(QIODevice& file)
 {
   constexpr int kTagHeaderSize = 11;
   constexpr int kTagsSearched = 64;
+  constexpr qint64 kFrameHeaderSize = 4;
   for (int i = 0; i < kTagsSearched; ++i) {
     if (file.read(4).size() != 4) {  // the size of the tag before
-      return 0;
+      return std::nullopt;
     }
     const QByteArray header = file.read(kTagHeaderSize);
     if (header.size() != kTagHeaderSize) {
-      return 0;
+      return std::nullopt;
     }
     const qint64 size = (static_cast<quint8>(header.at(1)) << 16) | (static_cast<quint8>(header.at(2)) << 8) |
                         static_cast<quint8>(header.at(3));
     if ((static_cast<quint8>(header.at(0)) & 0x1f) == media::flv::Audio) {
-      // The sound tag's first byte says its format; the MP3 frame follows.
-      return size > 4 ? Mp3FrameBitRate(file.read(4).mid(1)) : 0;
+      // The sound tag's first byte says its format; the frame follows.
+      if (size < 1 + kFrameHeaderSize) {
+        return std::nullopt;
+      }
+      const QByteArray start = file.read(1 + kFrameHeaderSize);
+      return start.size() == 1 + kFrameHeaderSize ? std::optional<QByteArray>(start.mid(1)) : std::nullopt;
     }
     if (file.skip(size) != size) {
-      return 0;
+      return std::nullopt;
     }
   }
-  return 0;
+  return std::nullopt;
+}
+
+// Reads what the first frame of a track the header calls MP3 holds: layer III at a stated rate is MP3;
+// layers I and II are named as such; data that is no MPEG audio is named by nothing the converter knows.
+// False where the frames must be left to ffprobe.
+bool ReadMpegSound(QIODevice& file, InputFacts& facts)
+{
+  const std::optional<QByteArray> start = FirstSoundFrameStart(file);
+  if (!start) {
+    return false;
+  }
+  const std::optional<MpegAudioFrame> frame = ReadMpegAudioFrame(*start);
+  if (!frame) {
+    facts.soundCodec = QStringLiteral("other");
+    return true;
+  }
+  facts.soundCodec = MpegAudioCodecOf(*frame);
+  if (frame->layer == 3) {
+    // The rate of the track's frames, as players read it ("audiodatarate" is written in units of
+    // 1000 or of 1024 bits per second, depending on the program that wrote it).
+    facts.soundBitRate = frame->bitRate;
+    return frame->bitRate > 0;
+  }
+  return true;
 }
 
 }  // namespace
@@ -115,13 +128,8 @@ std::optional<InputFacts> ReadFlvHeaderFacts(QIODevice& file)
     // The tag's codec field has four bits: any other number names no codec.
     const bool fieldValue = *codec >= 0 && *codec <= 15 && *codec == std::floor(*codec);
     facts.soundCodec = FlvSoundCodec(fieldValue ? static_cast<int>(*codec) : -1);
-    if (facts.soundCodec == QStringLiteral("mp3")) {
-      // The rate of the track's frames, as players read it ("audiodatarate" is written in units of
-      // 1000 or of 1024 bits per second, depending on the program that wrote it).
-      facts.soundBitRate = FirstMp3FrameBitRate(file);
-      if (facts.soundBitRate == 0) {
-        return std::nullopt;
-      }
+    if (facts.soundCodec == QStringLiteral("mp3") && !ReadMpegSound(file, facts)) {
+      return std::nullopt;
     }
   } else if ((flags & 0x04) != 0) {
     return std::nullopt;  // sound whose codec the header does not state
@@ -130,8 +138,7 @@ std::optional<InputFacts> ReadFlvHeaderFacts(QIODevice& file)
   if (const auto duration = NumberOf(*metadata, QStringLiteral("duration")); duration && *duration >= 0 && *duration < 1e9) {
     facts.length = *duration;
   }
-  for (const QString& name : {QStringLiteral("title"), QStringLiteral("artist"), QStringLiteral("album"),
-                              QStringLiteral("date"), QStringLiteral("comment")}) {
+  for (const QString& name : CarriedTagNames()) {
     const QVariant* value = ValueOf(*metadata, name);
     if (value != nullptr && value->metaType().id() == QMetaType::QString) {
       QString text = value->toString();

@@ -14,10 +14,6 @@ namespace converter {
 
 namespace {
 
-// The tags carried over into the MP3, in the order they are written.
-const QStringList kCarriedTags{QStringLiteral("title"), QStringLiteral("artist"), QStringLiteral("album"),
-                               QStringLiteral("date"), QStringLiteral("comment")};
-
 // A tag's text as it can stand in a command line and an ID3 frame: no zero characters, no blank ends.
 QString CleanTagText(QString text)
 {
@@ -36,6 +32,18 @@ int BitRateOf(const QJsonValue& value)
 }
 
 }  // namespace
+
+const QStringList& CarriedTagNames()
+{
+  static const QStringList names{
+      QStringLiteral("title"),     QStringLiteral("artist"),      QStringLiteral("album"),
+      QStringLiteral("album_artist"), QStringLiteral("composer"), QStringLiteral("performer"),
+      QStringLiteral("track"),     QStringLiteral("disc"),        QStringLiteral("genre"),
+      QStringLiteral("date"),      QStringLiteral("comment"),     QStringLiteral("copyright"),
+      QStringLiteral("lyrics"),    QStringLiteral("description"), QStringLiteral("publisher"),
+      QStringLiteral("grouping"),  QStringLiteral("language")};
+  return names;
+}
 
 QString ProbeCommandLine(const QString& ffprobePath, const QString& videoPath)
 {
@@ -76,7 +84,7 @@ InputFacts ReadProbeAnswer(const QByteArray& json)
   }
   const QJsonObject tags =
       root.value(QStringLiteral("format")).toObject().value(QStringLiteral("tags")).toObject();
-  for (const QString& wanted : kCarriedTags) {
+  for (const QString& wanted : CarriedTagNames()) {
     for (auto tag = tags.begin(); tag != tags.end(); ++tag) {
       if (tag.key().compare(wanted, Qt::CaseInsensitive) != 0) {
         continue;

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,9 +17,13 @@ struct InputFacts {
   int soundBitRate = 0;           // its bits per second, 0 when ffprobe could not tell
   bool hasMovingPicture = false;  // a video track that is more than a cover picture
   std::optional<double> length;   // seconds, where the file's header states it
-  // The video's own title, artist, album, date and comment, in this order, as far as it has them.
+  // The video's own tags that an MP3's ID3 tag holds, in the order of CarriedTagNames, as far as it has them.
   QList<QPair<QString, QString>> tags;
 };
+
+// The names (as FFmpeg names them) of the tags carried from a video into its MP3: those an ID3 tag has
+// a place for.
+const QStringList& CarriedTagNames();
 
 // The ffprobe command line that reads a video's tracks and tags as JSON on its standard output.
 QString ProbeCommandLine(const QString& ffprobePath, const QString& videoPath);

@@ -8,8 +8,8 @@
 
 namespace converter {
 
-// The ID3 tags of the MP3 made from a video: its title (the video's own, else its file name without
-// the extension), then its artist, album, date and comment where it has them.
+// The ID3 tags of the MP3 made from a video: the video's own tags that ID3 has a place for, with its
+// file name without the extension as the title where the video has none.
 QList<QPair<QString, QString>> Mp3TagsFor(const InputFacts& facts, const QString& videoPath);
 
 }  // namespace converter

@@ -1,5 +1,8 @@
 #include "converter/HeaderFacts.h"
 
+#include "converter/MpegAudioFrames.h"
+
+#include <QHash>
 #include <QIODevice>
 #include <QtEndian>
 
@@ -142,8 +145,48 @@ std::optional<Box> SampleEntryOf(const QByteArray& data, const Box& media)
   return entries.isEmpty() ? std::nullopt : std::optional<Box>(entries.first());
 }
 
+// Where the track's first sample lies in the file: its first chunk's offset (stco or co64).
+std::optional<qint64> FirstSampleOffset(const QByteArray& data, const Box& media)
+{
+  const auto info = ChildOf(data, media, FourCC("minf"));
+  const auto table = info ? ChildOf(data, *info, FourCC("stbl")) : std::nullopt;
+  if (!table) {
+    return std::nullopt;
+  }
+  // Version and flags, the number of chunks, then their offsets.
+  if (const auto offsets = ChildOf(data, *table, FourCC("stco")); offsets && offsets->payload + 12 <= offsets->end) {
+    return Be32(data, offsets->payload + 4) == 0 ? std::nullopt
+                                                 : std::optional<qint64>(Be32(data, offsets->payload + 8));
+  }
+  if (const auto offsets = ChildOf(data, *table, FourCC("co64")); offsets && offsets->payload + 16 <= offsets->end) {
+    const quint64 offset = qFromBigEndian<quint64>(data.constData() + offsets->payload + 8);
+    if (Be32(data, offsets->payload + 4) == 0 || offset > static_cast<quint64>(std::numeric_limits<qint64>::max())) {
+      return std::nullopt;
+    }
+    return static_cast<qint64>(offset);
+  }
+  return std::nullopt;
+}
+
+// The object types 0x69 and 0x6B name MPEG audio of any layer, and a file may name AAC data so: the
+// first frame tells what the track holds. False where the frame cannot be read.
+bool ReadMpegSound(QIODevice& file, const QByteArray& data, const Box& media, InputFacts& facts)
+{
+  const std::optional<qint64> offset = FirstSampleOffset(data, media);
+  if (!offset || !file.seek(*offset)) {
+    return false;
+  }
+  const QByteArray start = file.read(4);
+  if (start.size() != 4) {
+    return false;
+  }
+  const std::optional<MpegAudioFrame> frame = ReadMpegAudioFrame(start);
+  facts.soundCodec = frame ? MpegAudioCodecOf(*frame) : QStringLiteral("other");
+  return true;
+}
+
 // Reads the sound track's codec and rate into `facts`; false when the header does not say enough.
-bool ReadSound(const QByteArray& data, const Box& entry, InputFacts& facts)
+bool ReadSound(QIODevice& file, const QByteArray& data, const Box& media, const Box& entry, InputFacts& facts)
 {
   if (entry.type == FourCC(".mp3")) {
     return false;  // an MP3 track whose rate only its frames tell
@@ -164,7 +207,12 @@ bool ReadSound(const QByteArray& data, const Box& entry, InputFacts& facts)
     return false;
   }
   if (config->objectType == 0x69 || config->objectType == 0x6b) {
-    facts.soundCodec = QStringLiteral("mp3");
+    if (!ReadMpegSound(file, data, media, facts)) {
+      return false;
+    }
+    if (facts.soundCodec != QStringLiteral("mp3")) {
+      return true;
+    }
     const quint32 rate = config->averageBitRate != 0 ? config->averageBitRate : config->maxBitRate;
     if (rate == 0 || rate > static_cast<quint32>(std::numeric_limits<int>::max())) {
       return false;
@@ -176,39 +224,62 @@ bool ReadSound(const QByteArray& data, const Box& entry, InputFacts& facts)
   return true;
 }
 
-// The iTunes-style tags of the movie (moov/udta/meta/ilst), as ffprobe names them.
-void ReadTags(const QByteArray& data, const Box& movie, InputFacts& facts)
+// The iTunes-style tags of the movie (moov/udta/meta/ilst), as ffprobe names them; false when one of
+// them is left to ffprobe.
+bool ReadTags(const QByteArray& data, const Box& movie, InputFacts& facts)
 {
   const auto user = ChildOf(data, movie, FourCC("udta"));
   const auto meta = user ? ChildOf(data, *user, FourCC("meta")) : std::nullopt;
   if (!meta) {
-    return;
+    return true;
   }
   // In MP4 "meta" starts with a version and flags; in QuickTime files it does not.
   const bool fullBox = meta->payload + 4 <= meta->end && Be32(data, meta->payload) == 0;
   const auto list = ChildOf(data, *meta, FourCC("ilst"), fullBox ? 4 : 0);
   if (!list) {
-    return;
+    return true;
   }
+  // The items FFmpeg reads as the carried tags: text, or a number and a count (track 3 of 12 is "3/12").
   const struct {
     quint32 item;
     const char* name;
-  } carried[] = {{FourCC("\xa9nam"), "title"}, {FourCC("\xa9" "ART"), "artist"}, {FourCC("\xa9" "alb"), "album"},
-                 {FourCC("\xa9" "day"), "date"}, {FourCC("\xa9" "cmt"), "comment"}};
+  } carried[] = {{FourCC("\xa9nam"), "title"},       {FourCC("\xa9" "ART"), "artist"},
+                 {FourCC("\xa9" "alb"), "album"},     {FourCC("aART"), "album_artist"},
+                 {FourCC("\xa9" "wrt"), "composer"},  {FourCC("trkn"), "track"},
+                 {FourCC("disk"), "disc"},            {FourCC("\xa9" "gen"), "genre"},
+                 {FourCC("\xa9" "day"), "date"},      {FourCC("\xa9" "cmt"), "comment"},
+                 {FourCC("cprt"), "copyright"},       {FourCC("\xa9" "cpy"), "copyright"},
+                 {FourCC("\xa9" "lyr"), "lyrics"},    {FourCC("desc"), "description"},
+                 {FourCC("\xa9" "grp"), "grouping"}};
+  QHash<QString, QString> found;
   for (const auto& tag : carried) {
     const auto item = ChildOf(data, *list, tag.item);
     const auto value = item ? ChildOf(data, *item, FourCC("data")) : std::nullopt;
-    // A "data" box: its type (1 is UTF-8 text) and locale, then the text.
-    if (!value || value->payload + 8 > value->end || (Be32(data, value->payload) & 0xffffff) != 1) {
+    // A "data" box: its type (1 is UTF-8 text, 0 binary) and locale, then the value.
+    if (!value || value->payload + 8 > value->end) {
       continue;
     }
-    QString text = QString::fromUtf8(data.mid(value->payload + 8, value->end - value->payload - 8));
-    text.remove(QChar(0));
-    text = text.trimmed();
-    if (!text.isEmpty()) {
-      facts.tags.append({QString::fromLatin1(tag.name), text});
+    const QString name = QString::fromLatin1(tag.name);
+    const quint32 type = Be32(data, value->payload) & 0xffffff;
+    if (type == 1) {
+      QString text = QString::fromUtf8(data.mid(value->payload + 8, value->end - value->payload - 8));
+      text.remove(QChar(0));
+      found.insert(name, text.trimmed());
+    } else if (type == 0 && (name == QStringLiteral("track") || name == QStringLiteral("disc")) &&
+               value->payload + 14 <= value->end) {
+      // Two reserved bytes, the number, the count.
+      const quint16 number = qFromBigEndian<quint16>(data.constData() + value->payload + 10);
+      const quint16 count = qFromBigEndian<quint16>(data.constData() + value->payload + 12);
+      found.insert(name, count != 0 ? QStringLiteral("%1/%2").arg(number).arg(count) : QString::number(number));
     }
   }
+  for (const QString& name : CarriedTagNames()) {
+    if (const QString text = found.value(name); !text.isEmpty()) {
+      facts.tags.append({name, text});
+    }
+  }
+  // A genre given as its number in the ID3v1 list: ffprobe names it.
+  return !ChildOf(data, *list, FourCC("gnre")).has_value();
 }
 
 // The movie box, read whole, found among the file's top-level boxes.
@@ -300,13 +371,15 @@ std::optional<InputFacts> ReadMp4HeaderFacts(QIODevice& file)
       facts.hasMovingPicture = true;
     } else if (handler == QStringLiteral("soun") && !soundRead) {
       const auto entry = SampleEntryOf(data, *media);
-      if (!entry || !ReadSound(data, *entry, facts)) {
+      if (!entry || !ReadSound(file, data, *media, *entry, facts)) {
         return std::nullopt;
       }
       soundRead = true;
     }
   }
-  ReadTags(data, movie, facts);
+  if (!ReadTags(data, movie, facts)) {
+    return std::nullopt;
+  }
   facts.length = MovieLength(data, movie);
   return facts;
 }

@@ -1,6 +1,7 @@
 #include "converter/OneWindowPerVideo.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QLocalSocket>
 
@@ -27,18 +28,27 @@ OneWindowPerVideo::OneWindowPerVideo(QObject* parent) : QObject(parent)
   });
 }
 
-QString OneWindowPerVideo::AddressFor(const QString& videoPath)
+QString OneWindowPerVideo::AddressFor(const QStringList& arguments)
 {
-  const QFileInfo video(videoPath);
-  const QString canonical = video.canonicalFilePath();
-  const QString path = canonical.isEmpty() ? video.absoluteFilePath() : canonical;
-  const QByteArray digest = QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+  // The same file and folder however their paths are written; the codes and flag as they are.
+  const auto samePlace = [](const QString& path) {
+    if (path.isEmpty()) {
+      return path;
+    }
+    const QFileInfo place(path);
+    const QString canonical = place.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(place.absoluteFilePath()) : canonical;
+  };
+  QStringList key{samePlace(arguments.value(0)), samePlace(arguments.value(1))};
+  key << arguments.mid(2);
+  const QByteArray digest =
+      QCryptographicHash::hash(key.join(QChar(0)).toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
   return QStringLiteral("kavomp3converter-%1-%2").arg(::getuid()).arg(QString::fromLatin1(digest));
 }
 
-bool OneWindowPerVideo::claim(const QString& videoPath)
+bool OneWindowPerVideo::claim(const QStringList& arguments)
 {
-  const QString address = AddressFor(videoPath);
+  const QString address = AddressFor(arguments);
   QLocalSocket first;
   first.connectToServer(address);
   if (first.waitForConnected(kCallMs)) {

@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 namespace converter {
 
@@ -14,12 +15,13 @@ class OneWindowPerVideo : public QObject {
  public:
   explicit OneWindowPerVideo(QObject* parent = nullptr);
 
-  // True when this converter may open its window for the video; false when another converter has it
-  // open and was asked to come to the front.
-  bool claim(const QString& videoPath);
+  // True when this converter may open its window; false when another converter has it open for the same
+  // video and choices and was asked to come to the front. `arguments` are the converter's: the video, the
+  // output folder, the quality code and the show-afterwards flag.
+  bool claim(const QStringList& arguments);
 
-  // The address a video's converter answers at (for this user).
-  static QString AddressFor(const QString& videoPath);
+  // The address a converter with these arguments answers at (for this user).
+  static QString AddressFor(const QStringList& arguments);
 
  signals:
   // Another converter was started for this converter's video.

@@ -1,5 +1,6 @@
 #include "converter/PartialFiles.h"
 
+#include "converter/FileNameLength.h"
 #include "converter/OutputName.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,9 @@ QString PartialOutputPathFor(const QString& outputFile)
   const QString tag = QStringLiteral("%1-%2")
                           .arg(QCoreApplication::applicationPid())
                           .arg(QRandomGenerator::global()->generate() & 0xffffff, 6, 16, QLatin1Char('0'));
-  return folder + QLatin1Char('.') + name + QStringLiteral(".partial-") + tag + QStringLiteral(".mp3");
+  // The partial's name is longer than the MP3's: where the MP3's name is near the longest a folder takes,
+  // the MP3's name is cut short in it.
+  return folder + FittedFileName(QLatin1Char('.') + name, QStringLiteral(".partial-") + tag + QStringLiteral(".mp3"));
 }
 
 void RemoveStalePartialFiles(const QString& folder)

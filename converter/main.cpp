@@ -43,7 +43,7 @@ int main(int argc, char** argv)
   arguments = converter::CompleteArguments(arguments, choices);
 
   converter::OneWindowPerVideo oneWindow;
-  if (!oneWindow.claim(arguments.first())) {
+  if (!oneWindow.claim(arguments)) {
     return static_cast<int>(converter::RunOutcome::BroughtToFront);
   }
   converter::TMainForm mainForm(arguments);

@@ -5,6 +5,7 @@
 #include "shared/VideoFileTypes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <QSet>
@@ -12,12 +13,26 @@
 
 #include <algorithm>
 
+#include <dirent.h>
+
 namespace {
+
+// Whether a folder's entries can be read (QDir reads an unreadable folder as an empty one).
+bool CanList(const QString& folder)
+{
+  DIR* entries = ::opendir(QFile::encodeName(folder).constData());
+  if (entries == nullptr) {
+    return false;
+  }
+  ::closedir(entries);
+  return true;
+}
 
 class Walk {
  public:
-  Walk(const std::function<void(const QStringList&)>& take, const std::function<bool()>& stopped, int pieceSize)
-      : take_(take), stopped_(stopped), pieceSize_(std::max(1, pieceSize))
+  Walk(const std::function<void(const QStringList&)>& take, const std::function<bool()>& stopped, int pieceSize,
+       const std::function<void(const QString&)>& unreadable)
+      : take_(take), stopped_(stopped), unreadable_(unreadable), pieceSize_(std::max(1, pieceSize))
   {
   }
 
@@ -51,6 +66,12 @@ class Walk {
       return;
     }
     seen_.insert(identity);
+    if (!CanList(path)) {
+      if (unreadable_) {
+        unreadable_(path);
+      }
+      return;
+    }
     QFileInfoList entries;
     for (const QString& entry : UsableEntries(path)) {
       entries << QFileInfo(entry);
@@ -80,6 +101,7 @@ class Walk {
 
   const std::function<void(const QStringList&)>& take_;
   const std::function<bool()>& stopped_;
+  const std::function<void(const QString&)>& unreadable_;
   int pieceSize_;
   QSet<QString> seen_;
   QStringList piece_;
@@ -88,9 +110,10 @@ class Walk {
 }  // namespace
 
 void GatherVideos(const QStringList& paths, const std::function<void(const QStringList&)>& take,
-                  const std::function<bool()>& stopped, int pieceSize)
+                  const std::function<bool()>& stopped, int pieceSize,
+                  const std::function<void(const QString&)>& unreadable)
 {
-  Walk walk(take, stopped, pieceSize);
+  Walk walk(take, stopped, pieceSize, unreadable);
   for (const QString& path : paths) {
     if (stopped && stopped()) {
       break;
@@ -124,7 +147,10 @@ void VideoGatherer::gather(const QStringList& paths)
         [this](const QStringList& piece) {
           QMetaObject::invokeMethod(this, [this, piece] { emit found(piece); }, Qt::QueuedConnection);
         },
-        [this] { return stopping_.load(); });
+        [this] { return stopping_.load(); }, kVideoPieceSize,
+        [this](const QString& folder) {
+          QMetaObject::invokeMethod(this, [this, folder] { emit unreadableFolder(folder); }, Qt::QueuedConnection);
+        });
     QMetaObject::invokeMethod(
         this,
         [this] {

@@ -1,6 +1,6 @@
 #include "converter/batch/BatchQueue.h"
 
-#include "shared/ProcessRun.h"
+#include "converter/batch/VideoLookRun.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -47,9 +47,8 @@ void BatchQueue::add(const QStringList& videos)
   emit rowsAdded(first, size() - 1);
   if (started_) {
     fill();
-  } else {
-    lookNext();
   }
+  lookNext();
 }
 
 void BatchQueue::remove(int index)
@@ -94,7 +93,7 @@ void BatchQueue::start(BatchChoices choices)
   choices_ = choices;
   started_ = true;
   clock_.start();
-  // The conversions look at their videos themselves; a look going on now only holds up a processor.
+  // The conversions run ffprobe on their videos themselves; one going on now only holds up a processor.
   delete look_;
   lookRow_ = -1;
   fill();
@@ -170,11 +169,7 @@ void BatchQueue::cancel()
   if (over_) {
     return;
   }
-  if (!started_) {
-    started_ = true;
-    delete look_;
-    lookRow_ = -1;
-  }
+  started_ = true;
   stopAll(RowState::Cancelled, {});
   checkOver();
 }
@@ -182,6 +177,8 @@ void BatchQueue::cancel()
 void BatchQueue::stopAll(RowState state, const QString& reason)
 {
   stopping_ = true;
+  delete look_;
+  lookRow_ = -1;
   const auto jobs = jobs_.keys();
   for (ConversionJob* job : jobs) {
     job->cancel();  // its row is marked through jobEnded
@@ -231,15 +228,17 @@ double BatchQueue::elapsedSeconds() const
 
 void BatchQueue::lookNext()
 {
-  if (started_ || look_ != nullptr || ffprobePath_.isEmpty()) {
+  if (over_ || look_ != nullptr || ffprobePath_.isEmpty()) {
     return;
   }
   // Most videos state what they hold in their header, which is read in a moment; ffprobe for the others.
-  // A few headers a turn of the event loop, so that a long list never holds up the window.
+  // A few headers a turn of the event loop, so that a long list never holds up the window. Once started,
+  // the headers of the videos still waiting are read too (videos dropped on the window during the run);
+  // ffprobe then runs only as part of a conversion, so that no more programs run than the limit.
   constexpr int kHeadersPerTurn = 16;
   for (int read = 0; nextToLook_ < size(); ++nextToLook_) {
     BatchRow& row = rows_.at(static_cast<std::size_t>(nextToLook_));
-    if (row.look) {
+    if (row.look || row.state != RowState::Waiting) {
       continue;
     }
     if (read++ == kHeadersPerTurn) {
@@ -252,30 +251,36 @@ void BatchQueue::lookNext()
       }
       return;
     }
+    if (IsOtherThanRegularFile(row.video)) {
+      takeLook(nextToLook_, NoRegularFileLook());
+      continue;
+    }
     std::optional<VideoLook> look = LookInHeader(row.video);
     if (!look) {
+      if (started_) {
+        continue;
+      }
       break;
     }
     takeLook(nextToLook_, *look);
   }
-  if (nextToLook_ >= size()) {
+  if (started_ || nextToLook_ >= size()) {
     return;
   }
   lookRow_ = nextToLook_;
-  look_ = new ProcessRun(this);
-  connect(look_, &ProcessRun::finished, this, [this] {
-    ProcessRun* run = look_;
+  look_ = new VideoLookRun(this);
+  connect(look_, &VideoLookRun::looked, this, [this](const VideoLook& look) {
+    look_->deleteLater();
     look_ = nullptr;
-    run->deleteLater();
     const int at = lookRow_;
     lookRow_ = -1;
-    if (at >= 0 && at < size()) {
-      takeLook(at, ReadLookAnswer(run->standardOutput()));
+    if (at >= 0 && at < size() && rows_.at(static_cast<std::size_t>(at)).state == RowState::Waiting) {
+      takeLook(at, look);
     }
     ++nextToLook_;
     lookNext();
   });
-  look_->start(LookCommandLine(ffprobePath_, rows_.at(static_cast<std::size_t>(lookRow_)).video));
+  look_->start(ffprobePath_, rows_.at(static_cast<std::size_t>(lookRow_)).video);
 }
 
 void BatchQueue::takeLook(int index, const VideoLook& look)

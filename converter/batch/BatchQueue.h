@@ -12,14 +12,16 @@
 
 #include <vector>
 
-class ProcessRun;
 
 namespace converter {
 
+class VideoLookRun;
+
 // The videos of one batch and their conversions: rows in the order they were added, each with its own
 // state; once started, it keeps up to `limit` conversions going (never more, never more than videos are
-// left) and starts the next waiting video whenever one ends, also videos added while it runs. Before the
-// start it looks at the videos one at a time (length, sound track) in the background.
+// left) and starts the next waiting video whenever one ends, also videos added while it runs. It looks at
+// the waiting videos one at a time (length, sound track) in the background, before the start and during
+// the run; a video the look found it cannot convert is skipped with the reason.
 class BatchQueue : public QObject {
   Q_OBJECT
  public:
@@ -101,8 +103,8 @@ class BatchQueue : public QObject {
   int replacing_ = 0;
   int mp3Tracks_ = 0;
   QElapsedTimer clock_;
-  // The look at one video before the start.
-  QPointer<ProcessRun> look_;
+  // The look at one video that waits for its conversion.
+  QPointer<VideoLookRun> look_;
   int lookRow_ = -1;
   int nextToLook_ = 0;
   bool lookScheduled_ = false;

@@ -16,7 +16,9 @@ QString StateText(const BatchRow& row)
   };
   switch (row.state) {
   case RowState::Waiting:
-    return QStringLiteral("waiting");
+    // Known to fail: it is not converted.
+    return row.look && !row.look->problem.isEmpty() ? QStringLiteral("will be skipped: %1").arg(row.look->problem)
+                                                    : QStringLiteral("waiting");
   case RowState::Running:
     return QStringLiteral("converting %1%").arg(static_cast<int>(std::floor(row.fraction * 100)));
   case RowState::Created:

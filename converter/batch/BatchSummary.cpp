@@ -29,7 +29,8 @@ RunOutcome WorseOutcome(RunOutcome a, RunOutcome b)
   return Weight(b) > Weight(a) ? b : a;
 }
 
-BatchSummary SummarizeBatch(const std::vector<BatchRow>& rows, const QString& outputFolder)
+BatchSummary SummarizeBatch(const std::vector<BatchRow>& rows, const QString& outputFolder,
+                            const QStringList& unreadableFolders)
 {
   BatchSummary summary;
   for (const BatchRow& row : rows) {
@@ -56,6 +57,11 @@ BatchSummary SummarizeBatch(const std::vector<BatchRow>& rows, const QString& ou
     const RunOutcome outcome = IsFinished(row.state) ? row.outcome : RunOutcome::Cancelled;
     summary.exitOutcome = WorseOutcome(summary.exitOutcome, outcome);
   }
+  for (const QString& folder : unreadableFolders) {
+    summary.problems << QStringLiteral("%1: the folder could not be read, its videos were left out")
+                            .arg(QDir::cleanPath(folder));
+    summary.exitOutcome = WorseOutcome(summary.exitOutcome, RunOutcome::FFmpegFailed);
+  }
   summary.headline = QStringLiteral("%1 MP3 %2 created in %3")
                          .arg(summary.created)
                          .arg(summary.created == 1 ? QStringLiteral("file") : QStringLiteral("files"))
@@ -65,6 +71,11 @@ BatchSummary SummarizeBatch(const std::vector<BatchRow>& rows, const QString& ou
   }
   if (summary.cancelled > 0) {
     summary.headline += QStringLiteral(", %1 cancelled").arg(summary.cancelled);
+  }
+  if (!unreadableFolders.isEmpty()) {
+    summary.headline += unreadableFolders.size() == 1
+                            ? QStringLiteral(", 1 folder could not be read")
+                            : QStringLiteral(", %1 folders could not be read").arg(unreadableFolders.size());
   }
   return summary;
 }

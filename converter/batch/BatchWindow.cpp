@@ -1,5 +1,6 @@
 #include "converter/batch/BatchWindow.h"
 
+#include "converter/ConversionCommand.h"
 #include "converter/FileManager.h"
 #include "converter/InputProbe.h"
 #include "converter/OutputPlace.h"
@@ -75,6 +76,8 @@ BatchWindow::BatchWindow(const PlayerChoices& choices, QWidget* parent) : QWidge
   FillQualityList();
 
   connect(gatherer_, &VideoGatherer::found, queue_, &BatchQueue::add);
+  connect(gatherer_, &VideoGatherer::unreadableFolder, this,
+          [this](const QString& folder) { unreadableFolders_ << folder; });
   connect(gatherer_, &VideoGatherer::done, this, [this] {
     queue_->holdOpen(false);
     ShowNote();
@@ -211,6 +214,7 @@ void BatchWindow::BuildLayout()
   Start->setFocus();
 
   connect(BitRate, &QComboBox::activated, this, [this](int index) {
+    qualityPicked_ = true;
     const QString code = BitRate->itemData(index).toString();
     copyMp3_ = code == kCopyEntry;
     if (!copyMp3_) {
@@ -246,6 +250,7 @@ void BatchWindow::ShowLosslessEntry()
   const QString text = QStringLiteral("ORIGINAL for MP3 tracks, others %1 Kbps").arg(bitRateCode_.chopped(1));
   if (at >= 0) {
     BitRate->setItemText(at, text);
+    PresetLosslessEntry();
     return;
   }
   // Inserted in front, the entry the list shows stays the one it showed.
@@ -260,6 +265,23 @@ void BatchWindow::ShowLosslessEntry()
   }
   BitRate->setItemData(0, QStringLiteral("Videos whose sound track is MP3 keep it as it is (no re-encoding)"),
                        Qt::ToolTipRole);
+  PresetLosslessEntry();
+}
+
+void BatchWindow::PresetLosslessEntry()
+{
+  if (qualityPicked_ || copyMp3_ || queue_->started()) {
+    return;
+  }
+  // As for one video: an MP3 track at or below the saved quality's rate encoded again could only lose.
+  const int handed = BitRateOfCode(bitRateCode_);
+  for (const BatchRow& row : queue_->rows()) {
+    if (row.look && SoundIsMp3(row.look->facts) && KbpsOf(handed) >= KbpsOf(row.look->facts.soundBitRate)) {
+      BitRate->setCurrentIndex(BitRate->findData(kCopyEntry));
+      copyMp3_ = true;
+      return;
+    }
+  }
 }
 
 bool BatchWindow::gathering() const
@@ -402,7 +424,7 @@ void BatchWindow::closeEvent(QCloseEvent* event)
 
 void BatchWindow::Summarize()
 {
-  const BatchSummary summary = SummarizeBatch(queue_->rows(), queue_->outputFolder());
+  const BatchSummary summary = SummarizeBatch(queue_->rows(), queue_->outputFolder(), unreadableFolders_);
   Cancel->setEnabled(false);
   setWindowTitle(QStringLiteral("Done!"));
   ProgressBar->setValue(100 * queue_->done() / std::max(1, queue_->size()));

@@ -66,6 +66,7 @@ class BatchWindow : public QWidget {
   void BuildLayout();
   void FillQualityList();
   void ShowLosslessEntry();
+  void PresetLosslessEntry();
   void ShowNote();
   void ShowProgress();
   void Summarize();
@@ -76,8 +77,11 @@ class BatchWindow : public QWidget {
   BatchQueue* queue_ = nullptr;
   BatchListModel* model_ = nullptr;
   VideoGatherer* gatherer_ = nullptr;
+  // Folders given or met whose videos could not be listed: the summary names them.
+  QStringList unreadableFolders_;
   QString bitRateCode_;
   bool copyMp3_ = false;
+  bool qualityPicked_ = false;
   bool ended_ = false;
 };
 

@@ -1,11 +1,13 @@
 #include "converter/batch/ConversionJob.h"
 
 #include "converter/ConversionOutcome.h"
+#include "converter/CopyCheck.h"
 #include "converter/FFmpegReport.h"
 #include "converter/Mp3Tags.h"
 #include "converter/OutputName.h"
 #include "converter/OutputPlace.h"
 #include "converter/PartialFiles.h"
+#include "converter/batch/VideoLookRun.h"
 #include "shared/ProcessRun.h"
 
 #include <QFile>
@@ -40,6 +42,10 @@ ConversionJob::~ConversionJob()
 
 void ConversionJob::start()
 {
+  if (!look_ && IsOtherThanRegularFile(video_)) {
+    look_ = NoRegularFileLook();
+    emit looked(*look_);
+  }
   if (!look_) {
     look_ = LookInHeader(video_);
     if (look_) {
@@ -50,23 +56,24 @@ void ConversionJob::start()
     convert();
     return;
   }
-  run_ = new ProcessRun(this);
-  connect(run_, &ProcessRun::finished, this, [this] {
-    ProcessRun* probe = run_;
-    run_ = nullptr;
-    look_ = ReadLookAnswer(probe->standardOutput());
-    probe->deleteLater();
-    if (ended_) {
-      return;
-    }
+  lookRun_ = new VideoLookRun(this);
+  connect(lookRun_, &VideoLookRun::looked, this, [this](const VideoLook& look) {
+    lookRun_->deleteLater();
+    lookRun_ = nullptr;
+    look_ = look;
     emit looked(*look_);
     convert();
   });
-  run_->start(LookCommandLine(choices_.ffprobePath, video_));
+  lookRun_->start(choices_.ffprobePath, video_);
 }
 
 void ConversionJob::convert()
 {
+  if (!look_->problem.isEmpty()) {
+    // Known to fail: FFmpeg is not run for it (a named pipe would keep it waiting for ever).
+    end({RowState::Failed, RunOutcome::FFmpegFailed, look_->problem, false});
+    return;
+  }
   if (IsSameFile(video_, output_)) {
     end({RowState::Refused, RunOutcome::Refused,
          QStringLiteral("the output %1 is the video itself, which converting would destroy").arg(output_), false});
@@ -127,7 +134,8 @@ void ConversionJob::judge(const RunResult& result, const QString& report)
 void ConversionJob::reachJudged(const RunResult& result, const QString& report, std::optional<double> reach)
 {
   const FFmpegReport read = ReadFFmpegReport(report);
-  const RunVerdict verdict = JudgeRun(request_, result, read, partial_, output_, reach);
+  const RunVerdict verdict =
+      CheckCopiedSound(request_, JudgeRun(request_, result, read, partial_, output_, reach), partial_);
   switch (verdict.outcome) {
   case RunOutcome::CannotStart:
     QFile::remove(partial_);
@@ -163,6 +171,7 @@ void ConversionJob::cancel()
   if (ended_) {
     return;
   }
+  delete lookRun_;
   if (run_ != nullptr) {
     ProcessRun* running = run_;
     run_ = nullptr;

@@ -15,6 +15,8 @@ class ProcessRun;
 
 namespace converter {
 
+class VideoLookRun;
+
 // The choices that hold for every video of a batch.
 struct BatchChoices {
   QString ffmpegPath;
@@ -33,7 +35,8 @@ struct JobEnd {
   bool writingFailed = false;
 };
 
-// One video of a batch converted into its MP3: a look at the video first where none was taken yet, then
+// One video of a batch converted into its MP3: a look at the video first where none was taken yet (a
+// video it finds cannot be converted, such as one without sound or a named pipe, ends failed at once), then
 // FFmpeg writing a hidden partial file beside the MP3, which is moved into place only when FFmpeg made it
 // whole. start() returns at once; the job reports through its signals and owns its processes and its
 // partial file. `finished` comes exactly once, also after cancel().
@@ -66,6 +69,7 @@ class ConversionJob : public QObject {
   ConversionRequest request_;
   FFmpegProgress progress_;
   QString partial_;
+  QPointer<VideoLookRun> lookRun_;
   QPointer<ProcessRun> run_;
   bool ended_ = false;
 };

@@ -1,6 +1,7 @@
 #include "converter/batch/VideoLook.h"
 
 #include "converter/HeaderFacts.h"
+#include "converter/OutputName.h"
 
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -18,9 +19,32 @@ QString LookCommandLine(const QString& ffprobePath, const QString& videoPath)
   return command;
 }
 
-VideoLook ReadLookAnswer(const QByteArray& json)
+VideoLook NoRegularFileLook()
+{
+  VideoLook look;
+  look.problem = QStringLiteral("not a regular file");
+  return look;
+}
+
+bool IsOtherThanRegularFile(const QString& path)
+{
+  const QFileInfo info(path);
+  return info.exists() && !info.isFile() && !info.isDir();
+}
+
+VideoLook ReadLookAnswer(const QByteArray& json, const QString& errors, const QString& videoPath)
 {
   VideoLook look{ReadProbeAnswer(json), std::nullopt};
+  if (!look.facts.read) {
+    // ffprobe's last line says why, after the path: "<path>: No such file or directory".
+    QString reason = errors.trimmed().section(QLatin1Char('\n'), -1).trimmed();
+    if (!videoPath.isEmpty() && reason.startsWith(videoPath + QStringLiteral(": "))) {
+      reason.remove(0, videoPath.size() + 2);
+    }
+    look.problem = reason.isEmpty() ? QStringLiteral("it cannot be read as a video") : reason;
+  } else if (look.facts.soundCodec.isEmpty()) {
+    look.problem = QStringLiteral("%1 has no sound track").arg(FileNamePart(videoPath));
+  }
   const QJsonValue duration =
       QJsonDocument::fromJson(json).object().value(QStringLiteral("format")).toObject().value(QStringLiteral("duration"));
   bool ok = false;
@@ -42,7 +66,11 @@ std::optional<VideoLook> LookInHeader(const QString& videoPath)
     return std::nullopt;
   }
   const std::optional<double> length = facts->length;
-  return VideoLook{std::move(*facts), length};
+  VideoLook look{std::move(*facts), length};
+  if (look.facts.soundCodec.isEmpty()) {
+    look.problem = QStringLiteral("%1 has no sound track").arg(FileNamePart(videoPath));
+  }
+  return look;
 }
 
 QString SoundTrackText(const VideoLook& look)

@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <linux/capability.h>
 
 namespace {
 
@@ -128,6 +132,34 @@ TEST(OutputNamesTest, VideosOfOneNameGetNumberedMp3Names)
   EXPECT_EQ(names.take("/c/clip.webm"), "/music/clip (4).mp3");
 }
 
+// A numbered name is free in the folder too: an MP3 of another video that happens to be called
+// "clip (2).mp3" is not replaced. The MP3 of the video's own name is (as one conversion replaces it).
+TEST_F(BatchGatheringTest, NumberedMp3NamesAreFreeInTheFolderToo)
+{
+  Touch(root() + "/clip.mp3");
+  Touch(root() + "/clip (2).mp3");
+  Touch(root() + "/clip (4).mp3");
+  OutputNames names(root());
+  EXPECT_EQ(names.take("/a/clip.flv"), root() + "/clip.mp3");
+  EXPECT_EQ(names.take("/b/clip.flv"), root() + "/clip (3).mp3");
+  EXPECT_EQ(names.take("/c/clip.flv"), root() + "/clip (5).mp3");
+}
+
+// A second video of a name near the longest a folder takes (255 bytes) keeps its number: the name is cut
+// short before it, by whole characters.
+TEST(OutputNamesTest, ANumberedNameStaysWithinTheLongestFileName)
+{
+  const QString stem = QString("ü").repeated(100) + QString("x").repeated(51);  // 251 bytes, with ".mp3" 255
+  OutputNames names("/music");
+  ASSERT_EQ(names.take("/a/" + stem + ".flv"), "/music/" + stem + ".mp3");
+  const QString second = names.take("/b/" + stem + ".flv");
+  EXPECT_EQ(second, "/music/" + stem.chopped(4) + " (2).mp3");
+  EXPECT_EQ(QFile::encodeName(QFileInfo(second).fileName()).size(), 255);
+  const QString wide = QString("ü").repeated(125);  // 250 bytes: cut by whole characters, to 246
+  ASSERT_EQ(names.take("/a/" + wide + ".flv"), "/music/" + wide + ".mp3");
+  EXPECT_EQ(names.take("/b/" + wide + ".flv"), "/music/" + wide.chopped(2) + " (2).mp3");
+}
+
 }  // namespace
 
 namespace {
@@ -140,6 +172,62 @@ TEST_F(BatchGatheringTest, InsideFoldersOnlyPlainFilesCount)
   ASSERT_EQ(mkfifo(QFile::encodeName(root() + "/box/pipe.flv").constData(), 0600), 0);
   EXPECT_EQ(Gather({root() + "/box"}), QStringList({root() + "/box/a.flv"}));
   EXPECT_EQ(Gather({root() + "/box/pipe.flv"}), QStringList({root() + "/box/pipe.flv"}));
+}
+
+// Takes away, for this thread, the right to read any folder whatever its permissions, that a test run as
+// root has: a folder without read permission then cannot be read, as for every other user.
+class NoReadingOverride {
+ public:
+  NoReadingOverride()
+  {
+    if (capget(&header_, before_) == 0) {
+      __user_cap_data_struct reduced[2] = {before_[0], before_[1]};
+      reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
+      changed_ = capset(&header_, reduced) == 0;
+    }
+  }
+  ~NoReadingOverride()
+  {
+    if (changed_) {
+      capset(&header_, before_);
+    }
+  }
+  NoReadingOverride(const NoReadingOverride&) = delete;
+  NoReadingOverride& operator=(const NoReadingOverride&) = delete;
+
+ private:
+  static int capget(__user_cap_header_struct* header, __user_cap_data_struct* data)
+  {
+    return static_cast<int>(::syscall(SYS_capget, header, data));
+  }
+  static int capset(__user_cap_header_struct* header, const __user_cap_data_struct* data)
+  {
+    return static_cast<int>(::syscall(SYS_capset, header, data));
+  }
+
+  __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct before_[2]{};
+  bool changed_ = false;
+};
+
+TEST_F(BatchGatheringTest, AFolderThatCannotBeReadIsNamedAndTheOthersAreGathered)
+{
+  Touch(root() + "/shelf/a.flv");
+  Touch(root() + "/shelf/locked/b.flv");
+  Touch(root() + "/shelf/open/c.flv");
+  const QString locked = root() + "/shelf/locked";
+  ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0), 0);
+  QStringList found;
+  QStringList unreadable;
+  {
+    NoReadingOverride asAnyUser;
+    GatherVideos(
+        {root() + "/shelf"}, [&](const QStringList& piece) { found << piece; }, {}, kVideoPieceSize,
+        [&](const QString& folder) { unreadable << folder; });
+  }
+  ::chmod(QFile::encodeName(locked).constData(), 0700);
+  EXPECT_EQ(found, QStringList({root() + "/shelf/a.flv", root() + "/shelf/open/c.flv"}));
+  EXPECT_EQ(unreadable, QStringList({locked}));
 }
 
 }  // namespace

@@ -163,8 +163,8 @@ TEST_F(BatchRunTest, CancelStopsEveryFFmpegRemovesPartialsAndKeepsWhatWasMade)
 {
   ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/01 first.flv", 1));
   for (const char* name : {"02 endless.flv", "03 endless.flv", "04 endless.flv"}) {
-    // FFmpeg blocks on a named pipe that nobody writes to: runs that would never end by themselves.
-    ASSERT_EQ(mkfifo(QFile::encodeName(media + "/" + name).constData(), 0600), 0);
+    // Runs that never end by themselves.
+    ASSERT_TRUE(MakeEndlessVideo(media + "/" + name));
   }
   Write(music + "/04 endless.mp3", "an older mp3");
   auto queue = Queue(2);
@@ -208,6 +208,28 @@ TEST_F(BatchRunTest, VideosAddedDuringTheRunJoinTheQueue)
   EXPECT_EQ(queue->row(1).state, RowState::Created);
   EXPECT_EQ(FilesIn(music), QStringList({"first.mp3", "later.mp3"}));
   EXPECT_EQ(mostRunning, 1);
+}
+
+TEST_F(BatchRunTest, VideosAddedDuringTheRunShowTheirLengthAndSoundTrackWhileTheyWait)
+{
+  // A video whose conversion never ends by itself holds the one place.
+  ASSERT_TRUE(MakeEndlessVideo(media + "/endless.flv"));
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/later.flv", 3));
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4VideoOnly, media + "/silent.mp4", 2));
+  auto queue = Queue(1);
+  Add(*queue, {media + "/endless.flv"});
+  queue->start({});
+  ASSERT_TRUE(WaitUntil(*queue, [&] { return ChildPrograms().contains("ffmpeg"); }));
+  Add(*queue, {media + "/later.flv", media + "/silent.mp4"});
+  ASSERT_TRUE(WaitUntil(*queue, [&] { return queue->row(1).look && queue->row(2).look; }));
+  EXPECT_EQ(queue->row(1).state, RowState::Waiting);
+  EXPECT_NEAR(queue->row(1).look->length.value_or(0), 3.0, 0.2);
+  EXPECT_TRUE(converter::SoundTrackText(*queue->row(1).look).startsWith("MP3 "));
+  EXPECT_EQ(converter::SoundTrackText(*queue->row(2).look), "none");
+  EXPECT_EQ(converter::StateText(queue->row(2)), "will be skipped: silent.mp4 has no sound track");
+  queue->cancel();
+  EXPECT_TRUE(queue->over());
+  EXPECT_TRUE(ChildPrograms().isEmpty());
 }
 
 TEST_F(BatchRunTest, AFullDiskStopsTheRunKeepsFinishedMp3sAndRemovesPartials)
@@ -319,6 +341,40 @@ TEST_F(BatchRunTest, AnOutputThatIsTheVideoItselfIsRefused)
   EXPECT_EQ(queue->row(0).state, RowState::Refused);
   EXPECT_EQ(Content(music + "/song.mp3"), original);
   EXPECT_EQ(FilesIn(music), QStringList({"song.mp3"}));
+}
+
+// A stem near the longest name a folder takes, a named pipe given by name, and a second "clip" whose
+// first free number is not the next one: each converted, or skipped with its reason, and the run ends.
+TEST_F(BatchRunTest, HostileNamesAndPathsAreConvertedOrSkippedWithAReason)
+{
+  // 235 bytes before ".flv": the MP3's name fits, a partial name made of it and more would not.
+  const QString longStem = QString("ü").repeated(60) + QString("x").repeated(115);
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/" + longStem + ".flv", 1));
+  ASSERT_EQ(mkfifo(QFile::encodeName(media + "/pipe.flv").constData(), 0600), 0);
+  QDir().mkpath(media + "/a");
+  QDir().mkpath(media + "/b");
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, media + "/a/clip.flv", 1));
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, media + "/b/clip.flv", 1));
+  Write(music + "/clip (2).mp3", "another video's mp3");
+
+  auto queue = Queue(2);
+  Add(*queue, {media + "/" + longStem + ".flv", media + "/pipe.flv", media + "/a/clip.flv", media + "/b/clip.flv"});
+  ASSERT_EQ(queue->size(), 4);
+  ASSERT_TRUE(WaitUntil(*queue, [&] { return queue->row(1).look.has_value(); }));
+  EXPECT_EQ(converter::StateText(queue->row(1)), "will be skipped: not a regular file");
+  queue->start({});
+  ASSERT_TRUE(WaitUntil(*queue, [&] { return queue->over(); }));
+
+  EXPECT_EQ(queue->row(0).state, RowState::Created) << queue->row(0).reason.toStdString();
+  EXPECT_EQ(queue->row(0).output, music + "/" + longStem + ".mp3");
+  EXPECT_EQ(queue->row(1).state, RowState::Failed);
+  EXPECT_EQ(queue->row(1).reason, "not a regular file");
+  EXPECT_EQ(queue->row(2).output, music + "/clip.mp3");
+  EXPECT_EQ(queue->row(3).output, music + "/clip (3).mp3");
+  EXPECT_EQ(queue->row(3).state, RowState::Created);
+  EXPECT_EQ(FilesIn(music), QStringList({"clip (2).mp3", "clip (3).mp3", "clip.mp3", longStem + ".mp3"}));
+  EXPECT_EQ(Content(music + "/clip (2).mp3"), "another video's mp3");
+  EXPECT_TRUE(ChildPrograms().isEmpty());
 }
 
 }  // namespace

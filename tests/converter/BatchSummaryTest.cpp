@@ -33,6 +33,7 @@ struct Case {
   QString headline;
   QStringList problems;
   RunOutcome exit;
+  QStringList unreadableFolders{};
 };
 
 void PrintTo(const Case& c, std::ostream* out)
@@ -45,7 +46,7 @@ class BatchSummaryTest : public ::testing::TestWithParam<Case> {};
 TEST_P(BatchSummaryTest, SaysWhatWasMadeAndEndsWithTheWorstOutcome)
 {
   const Case& c = GetParam();
-  const converter::BatchSummary summary = converter::SummarizeBatch(c.rows, "/home/me/Music/");
+  const converter::BatchSummary summary = converter::SummarizeBatch(c.rows, "/home/me/Music/", c.unreadableFolders);
   EXPECT_EQ(summary.headline, c.headline);
   EXPECT_EQ(summary.problems, c.problems);
   EXPECT_EQ(summary.exitOutcome, c.exit);
@@ -81,7 +82,21 @@ INSTANTIATE_TEST_SUITE_P(
              {"silent.mp4: silent.mp4 has no sound track", "b.flv: FFmpeg cannot be started (/x)",
               "short.flv: created, but only 0:30 of 1:00 converted"},
              RunOutcome::CannotStart},
-        Case{"nothing at all", {}, "0 MP3 files created in /home/me/Music", {}, RunOutcome::Created}),
+        Case{"nothing at all", {}, "0 MP3 files created in /home/me/Music", {}, RunOutcome::Created},
+        Case{"a folder that could not be read is named, and is no success",
+             {kMade},
+             "1 MP3 file created in /home/me/Music, 1 folder could not be read",
+             {"/v/locked: the folder could not be read, its videos were left out"},
+             RunOutcome::FFmpegFailed,
+             {"/v/locked/"}},
+        Case{"folders that could not be read come after the videos",
+             {kSilent},
+             "0 MP3 files created in /home/me/Music, 1 failed, 2 folders could not be read",
+             {"silent.mp4: silent.mp4 has no sound track",
+              "/v/a: the folder could not be read, its videos were left out",
+              "/v/b: the folder could not be read, its videos were left out"},
+             RunOutcome::FFmpegFailed,
+             {"/v/a", "/v/b"}}),
     [](const ::testing::TestParamInfo<Case>& info) {
       std::string name = info.param.name;
       for (char& ch : name) {
@@ -98,6 +113,11 @@ TEST(BatchRowTest, TheListSaysEachState)
   row.fraction = 0.427;
   EXPECT_EQ(converter::StateText(row), "converting 42%");
   EXPECT_EQ(converter::StateText(Row("/v/a.flv", RowState::Waiting)), "waiting");
+  BatchRow silentBeforeStart = Row("/v/silent.mp4", RowState::Waiting);
+  silentBeforeStart.look = converter::VideoLook{};
+  silentBeforeStart.look->facts.read = true;
+  silentBeforeStart.look->problem = "silent.mp4 has no sound track";
+  EXPECT_EQ(converter::StateText(silentBeforeStart), "will be skipped: silent.mp4 has no sound track");
   EXPECT_EQ(converter::StateText(kSilent), "failed: silent.mp4 has no sound track");
   EXPECT_EQ(converter::StateText(kCancelled), "cancelled");
   BatchRow replaced = kMade;

@@ -134,10 +134,33 @@ TEST_F(BatchWindowTest, TheLosslessEntryIsOfferedOnlyWhereSomeVideoHasAnMp3Track
   ASSERT_TRUE(mixed.queue().row(1).look.has_value());
   ASSERT_EQ(mixed.BitRate->count(), 4);
   EXPECT_EQ(mixed.BitRate->itemText(0), "ORIGINAL for MP3 tracks, others 128 Kbps");
-  // The entry shown stays the saved quality until the user picks another.
-  EXPECT_EQ(mixed.BitRate->currentText(), "GOOD         128 Kbps");
+  // As for one video: an MP3 track at or below the saved quality is kept as it is unless the user picks.
+  ASSERT_LE(converter::KbpsOf(mixed.queue().row(1).look->facts.soundBitRate), 128);
+  EXPECT_EQ(mixed.BitRate->currentText(), "ORIGINAL for MP3 tracks, others 128 Kbps");
   emit mixed.BitRate->activated(3);
   EXPECT_EQ(mixed.BitRate->itemText(0), "ORIGINAL for MP3 tracks, others 256 Kbps");
+}
+
+TEST_F(BatchWindowTest, TheLosslessEntryIsPresetOnlyForAnMp3TrackAtOrBelowTheSavedQuality)
+{
+  const struct {
+    const char* name;
+    const char* trackRate;
+    const char* shown;
+  } cases[] = {
+      {"a 128 Kbps track", "128k", "ORIGINAL for MP3 tracks, others 128 Kbps"},
+      {"a 256 Kbps track", "256k", "GOOD         128 Kbps"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString video = media + "/" + c.trackRate + ".flv";
+    ASSERT_TRUE(MakeVideoWithSound(video, 1, 1, {"-c:v", "flv1", "-c:a", "libmp3lame", "-b:a", c.trackRate}));
+    BatchWindow window(Choices(music));
+    window.addPaths({video});
+    ASSERT_TRUE(WaitForList(window));
+    ASSERT_TRUE(window.queue().row(0).look.has_value());
+    EXPECT_EQ(window.BitRate->currentText(), c.shown);
+  }
 }
 
 TEST_F(BatchWindowTest, VideosAddedDuringTheRunJoinIt)
@@ -180,7 +203,7 @@ TEST_F(BatchWindowTest, AnOutputFolderThatCannotBeMadeIsRefusedBeforeAnyConversi
 TEST_F(BatchWindowTest, ClosingTheWindowDuringTheRunCancelsItAndSaysWhatWasMade)
 {
   for (const char* name : {"endless 1.flv", "endless 2.flv"}) {
-    ASSERT_EQ(mkfifo(QFile::encodeName(media + "/" + name).constData(), 0600), 0);
+    ASSERT_TRUE(MakeEndlessVideo(media + "/" + name));  // conversions that never end by themselves
   }
   BatchWindow window(Choices(music));
   window.addPaths({media + "/endless 1.flv", media + "/endless 2.flv"});

@@ -131,15 +131,20 @@ TEST_F(ConversionRunTest, FailuresAreReportedWithFFmpegsReasonAndLeaveTheOldFile
   const QString silent = media + "/silent.mp4";
   ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, withSound, 2));
   ASSERT_TRUE(MakeMedia(MediaKind::Mp4VideoOnly, silent, 2));
+  // A video whose sound is gone by the time START is pressed (a window opened on a video without sound
+  // says so from the start instead).
+  const QString losesSound = media + "/loses sound.mp4";
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, losesSound, 2));
   const struct {
     const char* name;
     QString video;
     QString folder;
     QString quality;
     QString reason;
+    QString silentBeforeStart{};
   } cases[] = {
       {"missing input", media + "/gone.flv", music, "192k", "No such file or directory"},
-      {"input without sound", silent, music, "192k", "silent.mp4 has no sound track"},
+      {"input without sound", losesSound, music, "192k", "loses sound.mp4 has no sound track", silent},
       {"empty quality", withSound, music, "", ""},
   };
   for (const auto& c : cases) {
@@ -151,6 +156,10 @@ TEST_F(ConversionRunTest, FailuresAreReportedWithFFmpegsReasonAndLeaveTheOldFile
       WriteOldMp3(target);
     }
     TMainForm form({c.video, c.folder, c.quality, "true"});
+    if (!c.silentBeforeStart.isEmpty()) {
+      ASSERT_TRUE(QFile::remove(c.video));
+      ASSERT_TRUE(QFile::copy(c.silentBeforeStart, c.video));
+    }
     const RunRecord record = Convert(form);
     EXPECT_EQ(record.outcome, RunOutcome::FFmpegFailed);
     EXPECT_EQ(record.icon, QMessageBox::Critical);
@@ -186,9 +195,8 @@ class CancelDuringRunTest : public ConversionRunTest, public ::testing::WithPara
 
 TEST_P(CancelDuringRunTest, StopsFFmpegAtOnceAndKeepsTheOldFile)
 {
-  // FFmpeg blocks on a named pipe that nobody writes to: a run that would never end by itself.
   const QString video = media + "/endless.flv";
-  ASSERT_EQ(mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+  ASSERT_TRUE(MakeEndlessVideo(video));  // a run that would never end by itself
   WriteOldMp3(music + "/endless.mp3");
   TMainForm form({video, music, "192k", "true"});
   qint64 ffmpegPid = 0;
@@ -325,7 +333,7 @@ TEST_F(ConversionRunTest, ATruncatedInputSaysHowMuchWasConverted)
 TEST_F(ConversionRunTest, FFmpegKilledDuringTheRunIsNotTakenForItsLastWords)
 {
   const QString video = media + "/endless.flv";
-  ASSERT_EQ(mkfifo(QFile::encodeName(video).constData(), 0600), 0);
+  ASSERT_TRUE(MakeEndlessVideo(video));  // a run that never ends by itself
   TMainForm form({video, music, "192k", "false"});
   QObject::connect(&form, &TMainForm::runStarted, [](qint64 pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); });
   const RunRecord killed = Convert(form);

@@ -1,7 +1,11 @@
 #include "converter/ConverterForm.h"
 
 #include "shared/PanelStatusBar.h"
+#include "tests/converter/ConverterTestSupport.h"
+#include "tests/support/Media.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QFile>
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -10,6 +14,8 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +108,41 @@ TEST(ConverterWindow, SecondsListSetsTheSecondsToSkip)
   EXPECT_EQ(form.SecondsToSkip, 45);
   emit form.SecondsSkipped->activated(0);
   EXPECT_EQ(form.SecondsToSkip, 0);
+}
+
+// A video that cannot be converted says why as the window opens, with START disabled; closing the window
+// then ends the program as a window closed before START does.
+TEST(ConverterWindow, AVideoThatCannotBeConvertedSaysWhyFromTheStart)
+{
+  ScopedTestHome home;
+  const QString media = home.path();
+  ASSERT_TRUE(MakeMedia(MediaKind::Mp4VideoOnly, media + "/silent.mp4", 1));
+  ASSERT_TRUE(MakeVideoWithSound(media + "/silent.flv", 1, 1, {"-c:v", "flv1", "-an"}));
+  ASSERT_TRUE(MakeVideoWithSound(media + "/silent.mkv", 1, 1, {"-c:v", "libx264", "-preset", "ultrafast", "-an"}));
+  ASSERT_EQ(mkfifo(QFile::encodeName(media + "/pipe.flv").constData(), 0600), 0);
+  const struct {
+    const char* file;
+    const char* problem;
+  } cases[] = {
+      {"silent.mp4", "silent.mp4 has no sound track"},
+      {"silent.flv", "silent.flv has no sound track"},
+      {"silent.mkv", "silent.mkv has no sound track"},  // read by ffprobe, after the window has opened
+      {"pipe.flv", "pipe.flv is not a regular file and cannot be converted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    TMainForm form({media + "/" + c.file, media, "192k", "false"});
+    std::optional<converter::RunOutcome> outcome;
+    QObject::connect(&form, &TMainForm::programEnded, [&](converter::RunOutcome ended) { outcome = ended; });
+    form.show();
+    ASSERT_TRUE(WaitUntilProbed(form));
+    EXPECT_FALSE(form.Start->isEnabled());
+    EXPECT_TRUE(form.Problem->isVisible());
+    EXPECT_EQ(form.Problem->text(), c.problem);
+    EXPECT_FALSE(form.ProgressBar->isVisible());
+    form.close();
+    EXPECT_EQ(outcome, converter::RunOutcome::ClosedWithoutRun);
+  }
 }
 
 }  // namespace

@@ -31,7 +31,10 @@ TEST(HeaderFacts, FlvAndMp4HeadersSayWhatFfprobeSays)
 {
   ScopedTestHome home;
   const QStringList tagged{"-metadata", "title=Live & \"loud\"", "-metadata", "artist=Band", "-metadata", "album=Tour",
-                           "-metadata", "date=2009", "-metadata", "comment=encore"};
+                           "-metadata", "date=2009", "-metadata", "comment=encore", "-metadata",
+                           "album_artist=Various", "-metadata", "composer=Ann", "-metadata", "track=3/12",
+                           "-metadata", "disc=2", "-metadata", "genre=Jazz", "-metadata", "copyright=Studio Nine",
+                           "-metadata", "lyrics=la la\nla", "-metadata", "description=A night"};
   const QStringList flv{"-c:v", "flv1"};
   const QStringList mp4{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p"};
   const struct {

@@ -19,6 +19,42 @@ QStringList Sound(const QString& codec, const QString& rate, const QString& samp
   return {"-c:a", codec, "-b:a", rate, "-ar", sampleRate};
 }
 
+// Names an MP4's AAC track MP3 (MPEG-1 audio, object type 0x6B) in its decoder configuration, as a
+// careless muxer does: the frames stay AAC.
+bool NameAacTrackMp3(const QString& path)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadWrite)) {
+    return false;
+  }
+  QByteArray bytes = file.readAll();
+  qsizetype at = bytes.indexOf("esds");
+  if (at < 0) {
+    return false;
+  }
+  at += 8;  // the box type, its version and flags
+  const auto skipDescriptorLength = [&] {
+    while (at < bytes.size() && (static_cast<quint8>(bytes.at(at)) & 0x80) != 0) {
+      ++at;
+    }
+    ++at;
+  };
+  if (bytes.at(at++) != 0x03) {
+    return false;
+  }
+  skipDescriptorLength();
+  at += 3;  // the stream's number and flags (none set by FFmpeg)
+  if (bytes.at(at++) != 0x04) {
+    return false;
+  }
+  skipDescriptorLength();
+  if (at >= bytes.size() || bytes.at(at) != 0x40) {
+    return false;
+  }
+  bytes[at] = 0x6b;
+  return file.seek(0) && file.write(bytes) == bytes.size();
+}
+
 class LosslessCopyTest : public ConverterFoldersTest {};
 
 TEST_F(LosslessCopyTest, TheListOffersTheTrackAsItIsOnlyForMp3AndPicksItWhenEncodingCouldOnlyLose)
@@ -147,6 +183,66 @@ TEST_F(LosslessCopyTest, ACopyFFmpegCannotMakeIsAFailureInItsWordsNotAReEncode)
   EXPECT_TRUE(record.message.contains("MP3")) << record.message.toStdString();
   EXPECT_FALSE(record.message.contains(".partial-")) << record.message.toStdString();
   EXPECT_TRUE(form.FFmpegCommand.contains(" -acodec copy ")) << form.FFmpegCommand.toStdString();
+  EXPECT_TRUE(QDir(music).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(LosslessCopyTest, AContainersMp3NameIsCheckedAgainstTheFramesBeforeTheCopyIsOffered)
+{
+  const struct {
+    const char* name;
+    QStringList sound;
+    bool namedMp3Afterwards;
+    RunOutcome outcome;
+  } cases[] = {
+      // Object type 0x6B as FFmpeg writes it for MP2: re-encoded into a true MP3.
+      {"MP2 in MP4", {"-c:a", "mp2", "-b:a", "128k"}, false, RunOutcome::Created},
+      // AAC frames under the MP3 name: no MP3 decoder reads them, so nothing is made, and it says so.
+      {"AAC named MP3 in MP4", Sound("aac", "69k"), true, RunOutcome::FFmpegFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString video = media + "/clip.mp4";
+    ASSERT_TRUE(MakeVideoWithSound(video, 2, 2, kMp4Picture + c.sound));
+    if (c.namedMp3Afterwards) {
+      ASSERT_TRUE(NameAacTrackMp3(video));
+    }
+    TMainForm form({video, music, "192k", "false"});
+    ASSERT_TRUE(WaitUntilProbed(form));
+    EXPECT_EQ(QualityEntries(form),
+              QStringList({"GOOD         128 Kbps", "EXCELLENT 192 Kbps", "BEST           256 Kbps"}));
+    EXPECT_FALSE(form.CopySound);
+    const ConverterRunRecord record = PressStart(form);
+    EXPECT_EQ(record.outcome, c.outcome) << record.message.toStdString();
+    EXPECT_TRUE(form.FFmpegCommand.contains("-acodec libmp3lame -ab 192k")) << form.FFmpegCommand.toStdString();
+    const QString mp3 = music + "/clip.mp3";
+    if (c.outcome == RunOutcome::Created) {
+      EXPECT_EQ(ProbeMedia(mp3).audioCodec, "mp3");
+    } else {
+      EXPECT_TRUE(record.message.startsWith("clip.mp3 was not created: ")) << record.message.toStdString();
+      EXPECT_FALSE(QFile::exists(mp3));
+    }
+    QFile::remove(mp3);
+  }
+}
+
+TEST_F(LosslessCopyTest, ACopyIsJudgedByTheFramesItHoldsNotByFFmpegsReport)
+{
+  const QString video = media + "/clip.mp4";
+  ASSERT_TRUE(MakeVideoWithSound(video, 2, 2, kMp4Picture + Sound("libmp3lame", "128k")));
+  TMainForm form({video, music, "192k", "false"});
+  ASSERT_TRUE(WaitUntilProbed(form));
+  ASSERT_TRUE(form.CopySound);
+  // The file changes under the open window: AAC frames under the MP3 name, which FFmpeg copies without
+  // a complaint into a file no player can play.
+  ASSERT_TRUE(MakeVideoWithSound(video, 2, 2, kMp4Picture + Sound("aac", "69k")));
+  ASSERT_TRUE(NameAacTrackMp3(video));
+  const ConverterRunRecord record = PressStart(form);
+  EXPECT_TRUE(form.FFmpegCommand.contains(" -acodec copy ")) << form.FFmpegCommand.toStdString();
+  EXPECT_EQ(record.outcome, RunOutcome::FFmpegFailed);
+  EXPECT_EQ(record.icon, QMessageBox::Critical);
+  EXPECT_EQ(record.message,
+            "clip.mp3 was not created: the sound track of clip.mp4 is named MP3 but holds no MP3 frames, so it "
+            "cannot be copied");
   EXPECT_TRUE(QDir(music).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 

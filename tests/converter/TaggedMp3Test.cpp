@@ -1,5 +1,5 @@
-// The MP3 carries the video's title (or its file name), artist, album, date and comment as ID3v2 tags,
-// and nothing else of the video's metadata.
+// The MP3 carries the video's tags that ID3v2 has a place for (its title, or else its file name), and
+// nothing else of the video's metadata.
 #include "tests/converter/ConverterTestSupport.h"
 #include "tests/support/Media.h"
 
@@ -37,22 +37,35 @@ TEST_F(TaggedMp3Test, TheVideosOwnTagsAreCarriedOverAndNothingElse)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const QString video = media + "/" + c.file;
-    ASSERT_TRUE(MakeVideoWithSound(
-        video, 2, 2,
-        c.options + QStringList{"-metadata", "title=Live at \"Kavo\" & friends, 100%", "-metadata", "artist=The Band",
-                                "-metadata", "album=Tour", "-metadata", "date=2009", "-metadata", "comment=encore",
-                                "-metadata", "copyright=Studio Nine", "-metadata:s:v", "handler_name=Studio Video Handler"}));
-    const QMap<QString, QString> tags = ConvertAndReadTags(video, "concert.mp3");
-    EXPECT_EQ(tags.value("title"), "Live at \"Kavo\" & friends, 100%");
-    EXPECT_EQ(tags.value("artist"), "The Band");
-    EXPECT_EQ(tags.value("album"), "Tour");
-    EXPECT_EQ(tags.value("date"), "2009");
-    EXPECT_EQ(tags.value("comment"), "encore");
-    for (const QString& name : tags.keys()) {
-      EXPECT_TRUE(QStringList({"title", "artist", "album", "date", "comment", "encoder"}).contains(name))
-          << name.toStdString() << "=" << tags.value(name).toStdString();
+    const QList<QPair<QString, QString>> carried{{"title", "Live at \"Kavo\" & friends, 100%"},
+                                                 {"artist", "The Band"},
+                                                 {"album", "Tour"},
+                                                 {"album_artist", "Various Bands"},
+                                                 {"composer", "Ann Writer"},
+                                                 {"track", "3/12"},
+                                                 {"disc", "1/2"},
+                                                 {"genre", "Jazz"},
+                                                 {"date", "2009"},
+                                                 {"comment", "encore"},
+                                                 {"copyright", "Studio Nine"},
+                                                 {"lyrics", "la la\nla \"ünïcode\""},
+                                                 {"description", "A night in the park"},
+                                                 {"grouping", "Live sets"}};
+    QStringList options = c.options + QStringList{"-metadata:s:v", "handler_name=Studio Video Handler"};
+    QStringList names{"encoder"};
+    for (const auto& [name, value] : carried) {
+      options << "-metadata" << name + "=" + value;
+      names << name;
     }
-    EXPECT_FALSE(tags.values().contains("Studio Nine"));
+    ASSERT_TRUE(MakeVideoWithSound(video, 2, 2, options));
+    const QMap<QString, QString> tags = ConvertAndReadTags(video, "concert.mp3");
+    for (const auto& [name, value] : carried) {
+      EXPECT_EQ(tags.value(name), value) << name.toStdString();
+    }
+    // Neither the container's own entries (its brands) nor a track's.
+    for (const QString& name : tags.keys()) {
+      EXPECT_TRUE(names.contains(name)) << name.toStdString() << "=" << tags.value(name).toStdString();
+    }
     EXPECT_FALSE(tags.values().contains("Studio Video Handler"));
   }
 }

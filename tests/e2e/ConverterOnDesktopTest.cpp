@@ -152,4 +152,42 @@ TEST_F(ConverterOnDesktopTest, ConvertingTheSameVideoAgainBringsItsOpenWindowToT
   covering.waitForFinished(5000);
 }
 
+// Convert to MP3 again after the folder or quality was changed in the player's settings: the new choices
+// are a conversion of their own, in a window of its own, not dropped in favour of the open one's.
+TEST_F(ConverterOnDesktopTest, ConvertingTheSameVideoWithOtherChoicesOpensAWindowOfItsOwn)
+{
+  const QString video = media + "/clip.flv";
+  ASSERT_TRUE(MakeMedia(MediaKind::FlvWithMp3, video, 2));
+  QProcess first;
+  StartConverter(first, {video, music, "192k", "false"});
+  const QString window = session.waitForWindow("^clip\\.flv$");
+  ASSERT_FALSE(window.isEmpty());
+
+  const struct {
+    const char* name;
+    QString folder;
+    QString quality;
+  } cases[] = {
+      {"another folder", session.home() + "/Other Music", "192k"},
+      {"another quality", music, "256k"},
+  };
+  int windows = 1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QProcess second;
+    StartConverter(second, {video, c.folder, c.quality, "false"});
+    ++windows;
+    ASSERT_TRUE(DesktopSession::LookUntil([&] {
+      return session.xdo({"search", "--onlyvisible", "--name", "^clip\\.flv$"}).split('\n', Qt::SkipEmptyParts).size() ==
+             windows;
+    }));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    second.kill();
+    second.waitForFinished(5000);
+    --windows;
+  }
+  first.kill();
+  first.waitForFinished(5000);
+}
+
 }  // namespace

@@ -175,9 +175,8 @@ TEST_F(ManyVideosOnDesktopTest, AFolderDroppedOnTheWindowAddsItsVideos)
 TEST_F(ManyVideosOnDesktopTest, AVideoDroppedDuringTheRunJoinsItAndCancelStopsTheRest)
 {
   QDir().mkpath(music);
-  // FFmpeg blocks on a named pipe that nobody writes to: a run that would never end by itself.
   const QString endless = session.home() + "/endless.flv";
-  ASSERT_EQ(mkfifo(QFile::encodeName(endless).constData(), 0600), 0);
+  ASSERT_TRUE(MakeEndlessVideo(endless));  // a run that would never end by itself
   const QString later = session.home() + "/later.mp4";
   ASSERT_TRUE(MakeMedia(MediaKind::Mp4WithAac, later, 2));
 
@@ -205,9 +204,9 @@ TEST_F(ManyVideosOnDesktopTest, AKilledConverterLeavesNoFFmpegBehind)
 {
   QStringList pipes;
   for (const char* name : {"endless 1.flv", "endless 2.flv", "endless 3.flv"}) {
-    // FFmpeg blocks on a named pipe that nobody writes to: runs that would never end by themselves.
+    // Runs that would never end by themselves, and never begin an MP3: ffprobe's look at them waits too.
     pipes << session.home() + "/" + name;
-    ASSERT_EQ(mkfifo(QFile::encodeName(pipes.last()).constData(), 0600), 0);
+    ASSERT_TRUE(MakeEndlessVideo(pipes.last(), false));
   }
   startConverter(QStringList{"--files"} + pipes);
   ASSERT_FALSE(session.waitForWindow("^3 videos to MP3$").isEmpty());

@@ -5,12 +5,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 bool RunFfmpeg(const QStringList& arguments)
 {
@@ -91,6 +94,23 @@ bool MakeMedia(MediaKind kind, const QString& path, int seconds)
     return false;
   }
   return true;
+}
+
+bool MakeEndlessVideo(const QString& path, bool soundFirst)
+{
+  const QString folder = QFileInfo(path).absolutePath();
+  const QString seed = folder + "/endless-seed.mp3";
+  const QString pipe = folder + "/endless-seed.pipe";
+  if (!QFileInfo::exists(seed) && !MakeMedia(MediaKind::Mp3AudioOnly, seed, 1)) {
+    return false;
+  }
+  if (!QFileInfo::exists(pipe) && mkfifo(QFile::encodeName(pipe).constData(), 0600) != 0) {
+    std::fprintf(stderr, "cannot make the named pipe %s\n", qPrintable(pipe));
+    return false;
+  }
+  QFile list(path);
+  const QByteArray files = soundFirst ? "file endless-seed.mp3\nfile endless-seed.pipe\n" : "file endless-seed.pipe\n";
+  return list.open(QIODevice::WriteOnly) && list.write("ffconcat version 1.0\n" + files) > 0;
 }
 
 bool WriteNotAVideo(const QString& path)

@@ -50,6 +50,13 @@ struct MediaFacts {
   double duration = 0;      // seconds
 };
 
+// Writes a video that FFmpeg never finishes reading, though it is a regular file: a list in FFmpeg's
+// concat format of a second of sound, then a named pipe that nobody writes to, on which FFmpeg blocks
+// once it has begun its output. Without `soundFirst` the list names the pipe alone: every program that
+// opens the video (ffprobe too) blocks at once. The two lie beside it as "endless-seed.mp3" and
+// "endless-seed.pipe". False (with the reason on stderr) when they cannot be made.
+bool MakeEndlessVideo(const QString& path, bool soundFirst = true);
+
 // Writes a file that no program can read as a video (lines of text); false when it cannot be written.
 bool WriteNotAVideo(const QString& path);
 
