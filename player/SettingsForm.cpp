@@ -142,8 +142,29 @@ void TSettingsForm::showEvent(QShowEvent* event)
 {
   QDialog::showEvent(event);
   cameFrom_ = CameFrom::Nowhere;
+  RefreshCopiesFromTheFile();
   // Activation is up to the desktop; the controls must show the saved values from the first paint on.
   RunHandler([this] { FormActivate(); });
+}
+
+void TSettingsForm::RefreshCopiesFromTheFile()
+{
+  const struct {
+    const QString& name;
+    QString& copy;
+  } values[] = {{DefaultOutputDirectoryValue, OutputDirectorySetting},
+                {Mp3QualityValue, Mp3QualitySetting},
+                {OpenMp3FolderValue, OpenMp3FolderSetting}};
+  for (const auto& value : values) {
+    try {
+      // A value missing from the file, or not a text, leaves the copy as it was.
+      const QString stored = ReadSetting(SettingsKeyPath, value.name);
+      if (!stored.isEmpty()) {
+        value.copy = stored;
+      }
+    } catch (const ApplicationError&) {
+    }
+  }
 }
 
 void TSettingsForm::FormActivate()

@@ -41,6 +41,8 @@ class TSettingsForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The program-wide copies take what the settings file holds now: another player may have saved since.
+  static void RefreshCopiesFromTheFile();
   // Where the focus was before this dialog became active again.
   enum class CameFrom { Nowhere, OtherApplication, FolderDialog, OtherWindow };
   void followFocus(class QWindow* focused);

@@ -181,6 +181,37 @@ TEST_F(SettingsDialogTest, ChangesAreLostOnReturnFromTheAboutDialog)
   dialog.hide();
 }
 
+// Another player saved other values while this one ran: the dialog comes up with them, and Save without a
+// change keeps exactly what it showed.
+TEST_F(SettingsDialogTest, ComingUpItShowsWhatTheFileHoldsNowAndSaveKeepsWhatItShowed)
+{
+  SaveEditedSettings(SettingsKeyPath, {{DefaultOutputDirectoryValue, "", "/old"},
+                                       {Mp3QualityValue, "", "192k"},
+                                       {OpenMp3FolderValue, "", "true"}});
+  OutputDirectorySetting = "/old";
+  Mp3QualitySetting = "192k";
+  OpenMp3FolderSetting = "true";
+  // The other player's save, as its own process writes the file.
+  QFile file(SettingsFilePath());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QByteArray text = file.readAll();
+  file.close();
+  text.replace("/old", "/from the other player").replace("192k", "128k").replace("true", "false");
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(text), text.size());
+  file.close();
+
+  dialog.show();
+  EXPECT_EQ(dialog.OutputDirectorySettings->text(), "/from the other player");
+  EXPECT_EQ(dialog.MP3Quality_Settings->currentIndex(), 0);
+  EXPECT_FALSE(dialog.OpenMP3FolderCheckBox->isChecked());
+  dialog.SaveSettingsClick();
+  EXPECT_EQ(OutputDirectorySetting, "/from the other player");
+  EXPECT_EQ(Mp3QualitySetting, "128k");
+  EXPECT_EQ(OpenMp3FolderSetting, "false");
+  EXPECT_EQ(ReadSetting(SettingsKeyPath, Mp3QualityValue), "128k");
+}
+
 TEST_F(SettingsDialogTest, CancelAndTheCloseBoxStoreNothing)
 {
   OutputDirectorySetting = "/saved";
