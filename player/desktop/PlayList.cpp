@@ -60,7 +60,9 @@ std::optional<QString> NeighbourInFolder(const QString& file, int direction)
   for (const QString& path : UsableEntries(folder)) {
     const QFileInfo entry(path);
     const bool current = NamedPath(path) == named;
-    if (entry.isFile() && entry.isReadable() && (current || IsPlayableName(entry.fileName()))) {
+    // Hidden files are not among the folder's videos, as a file manager shows them.
+    const bool shown = !entry.fileName().startsWith(QLatin1Char('.'));
+    if (entry.isFile() && entry.isReadable() && (current || (shown && IsPlayableName(entry.fileName())))) {
       entries.push_back({path, entry.fileName(), current});
     }
   }

@@ -180,12 +180,14 @@ TEST(PlayList, TheFolderGoesInTheOrderAFileManagerShows)
   EXPECT_EQ(NeighbourInFolder(folder.path() + "/clip 1.mp4", -1), std::nullopt);
 }
 
-// A video whose name is not UTF-8 is one of its folder's videos like any other, in both directions.
+// A video whose name is not UTF-8 is one of its folder's videos like any other, in both directions; a hidden
+// one is not among them.
 TEST(PlayList, TheFoldersOrderTakesInAVideoWhoseNameIsNotUtf8)
 {
   QTemporaryDir folder;
   const QByteArray root = QFile::encodeName(folder.path());
-  for (const QByteArray& name : {QByteArray("a.flv"), QByteArray("bad\xff\xfe.flv"), QByteArray("c.flv")}) {
+  for (const QByteArray& name :
+       {QByteArray("a.flv"), QByteArray("bad\xff\xfe.flv"), QByteArray(".hidden.flv"), QByteArray("c.flv")}) {
     const int descriptor = ::open((root + "/" + name).constData(), O_WRONLY | O_CREAT, 0644);
     ASSERT_GE(descriptor, 0);
     ::close(descriptor);
@@ -196,6 +198,7 @@ TEST(PlayList, TheFoldersOrderTakesInAVideoWhoseNameIsNotUtf8)
   EXPECT_EQ(NamedPath(*bad), root + "/bad\xff\xfe.flv");
   EXPECT_EQ(NeighbourInFolder(*bad, 1), folder.path() + "/c.flv");
   EXPECT_EQ(NeighbourInFolder(*bad, -1), folder.path() + "/a.flv");
+  EXPECT_EQ(NeighbourInFolder(folder.path() + "/a.flv", -1), std::nullopt);
 }
 
 TEST(Screenshots, NamedAfterTheVideoAndThePositionNeverOverwritten)
