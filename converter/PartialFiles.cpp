@@ -1,6 +1,6 @@
 #include "converter/PartialFiles.h"
 
-#include "converter/FileNameLength.h"
+#include "shared/FileNameLength.h"
 #include "converter/OutputName.h"
 
 #include <QCoreApplication>

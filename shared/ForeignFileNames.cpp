@@ -1,5 +1,7 @@
 #include "shared/ForeignFileNames.h"
 
+#include "shared/FileNameLength.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -48,14 +50,11 @@ QByteArray LastPart(QByteArray path)
 // The name as it is shown, shortened by whole characters before its extension to what a file system takes.
 QString ShownName(const QByteArray& name)
 {
-  QString shown = QString::fromUtf8(name);
+  const QString shown = QString::fromUtf8(name);
   const qsizetype dot = shown.lastIndexOf(QLatin1Char('.'));
   const QString extension = dot > 0 ? shown.mid(dot) : QString();
-  QString stem = dot > 0 ? shown.left(dot) : shown;
-  while (!stem.isEmpty() && (stem + extension).toUtf8().size() > NAME_MAX) {
-    stem.chop(stem.size() >= 2 && stem.back().isLowSurrogate() ? 2 : 1);
-  }
-  return stem.isEmpty() ? QStringLiteral("file") + extension : stem + extension;
+  const QString fitted = FittedFileName(dot > 0 ? shown.left(dot) : shown, extension);
+  return fitted == extension ? QStringLiteral("file") + extension : fitted;
 }
 
 QByteArray LinkTarget(const QString& link)
@@ -114,14 +113,14 @@ QByteArray NamedPath(const QString& usable)
   return QFile::encodeName(usable);
 }
 
-QStringList UsableEntries(const QString& folder)
+std::optional<QStringList> UsableEntries(const QString& folder)
 {
   const QByteArray named = NamedPath(folder);
   const std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(named.constData()), ::closedir);
-  QStringList entries;
   if (!listing) {
-    return entries;
+    return std::nullopt;
   }
+  QStringList entries;
   const QByteArray prefix = named.endsWith('/') ? named : named + '/';
   const bool folderUsable = IsValidUtf8(named);
   while (const dirent* entry = ::readdir(listing.get())) {

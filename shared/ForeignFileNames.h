@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class QUrl;
 
 // File names that are not valid UTF-8 (old archives, copies from other systems) cannot be named to Qt,
@@ -21,8 +23,9 @@ QString UsablePath(const QByteArray& path);
 // The bytes of the path a usable path stands for: a link's target for a link made by UsablePath.
 QByteArray NamedPath(const QString& usable);
 
-// Every entry of a folder (not "." and ".."), each as a usable path.
-QStringList UsableEntries(const QString& folder);
+// Every entry of a folder (not "." and ".."), each as a usable path; nothing when the folder cannot be
+// read (QDir would read it as an empty one).
+std::optional<QStringList> UsableEntries(const QString& folder);
 
 // A local file's address, as dropped or named on a command line ("file:///bad%FF.flv"), as a usable path.
 QString UsableLocalFile(const QUrl& url);

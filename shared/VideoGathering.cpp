@@ -13,20 +13,8 @@
 
 #include <algorithm>
 
-#include <dirent.h>
 
 namespace {
-
-// Whether a folder's entries can be read (QDir reads an unreadable folder as an empty one).
-bool CanList(const QString& folder)
-{
-  DIR* entries = ::opendir(QFile::encodeName(folder).constData());
-  if (entries == nullptr) {
-    return false;
-  }
-  ::closedir(entries);
-  return true;
-}
 
 class Walk {
  public:
@@ -66,14 +54,15 @@ class Walk {
       return;
     }
     seen_.insert(identity);
-    if (!CanList(path)) {
+    const std::optional<QStringList> listed = UsableEntries(path);
+    if (!listed) {
       if (unreadable_) {
         unreadable_(path);
       }
       return;
     }
     QFileInfoList entries;
-    for (const QString& entry : UsableEntries(path)) {
+    for (const QString& entry : *listed) {
       entries << QFileInfo(entry);
     }
     std::sort(entries.begin(), entries.end(),

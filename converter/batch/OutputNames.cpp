@@ -1,6 +1,6 @@
 #include "converter/batch/OutputNames.h"
 
-#include "converter/FileNameLength.h"
+#include "shared/FileNameLength.h"
 #include "converter/OutputName.h"
 
 #include <QFileInfo>

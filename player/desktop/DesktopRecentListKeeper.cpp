@@ -7,11 +7,6 @@ DesktopRecentListKeeper::DesktopRecentListKeeper(QObject* parent) : QObject(pare
   worker_.setMaxThreadCount(1);
 }
 
-DesktopRecentListKeeper::~DesktopRecentListKeeper()
-{
-  worker_.waitForDone();
-}
-
 void DesktopRecentListKeeper::offer(const QString& file, const QString& mimeType)
 {
   const DesktopVisit visit{file, mimeType, QDateTime::currentDateTimeUtc()};

@@ -10,7 +10,6 @@ class DesktopRecentListKeeper : public QObject {
   Q_OBJECT
  public:
   explicit DesktopRecentListKeeper(QObject* parent = nullptr);
-  ~DesktopRecentListKeeper() override;
 
   void offer(const QString& file, const QString& mimeType);
   // Waits for the offers made so far.

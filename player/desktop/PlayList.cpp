@@ -57,7 +57,7 @@ std::optional<QString> NeighbourInFolder(const QString& file, int direction)
     bool current;
   };
   std::vector<Entry> entries;
-  for (const QString& path : UsableEntries(folder)) {
+  for (const QString& path : UsableEntries(folder).value_or(QStringList())) {
     const QFileInfo entry(path);
     const bool current = NamedPath(path) == named;
     // Hidden files are not among the folder's videos, as a file manager shows them.

@@ -1,5 +1,7 @@
 #include "player/desktop/Screenshots.h"
 
+#include "shared/FileNameLength.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,16 +17,7 @@ namespace {
 qsizetype LongestName(const QString& folder)
 {
   const long longest = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
-  return longest > 0 ? static_cast<qsizetype>(longest) : 255;
-}
-
-// The name, shortened by whole characters until it takes no more than `bytes` bytes on the disk.
-QString ShortenedTo(QString name, qsizetype bytes)
-{
-  while (!name.isEmpty() && QFile::encodeName(name).size() > bytes) {
-    name.chop(name.size() >= 2 && name.back().isLowSurrogate() ? 2 : 1);
-  }
-  return name;
+  return longest > 0 ? static_cast<qsizetype>(longest) : kLongestFileName;
 }
 
 }  // namespace
@@ -48,7 +41,7 @@ QString ScreenshotPath(const QString& folder, const QString& video, double secon
   }
   // Room for the position and the largest copy number.
   const qsizetype suffix = QStringLiteral(" 00-00-00 (9999).png").size();
-  name = ShortenedTo(name, LongestName(folder) - suffix).trimmed();
+  name = ShortenedToBytes(name, LongestName(folder) - suffix).trimmed();
   const QString stem = QDir(folder).filePath(name + QLatin1Char(' ') + position);
   QString path = stem + QStringLiteral(".png");
   for (int copy = 2; QFileInfo::exists(path); ++copy) {
